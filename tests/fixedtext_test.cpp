@@ -1,0 +1,467 @@
+// Runs the built fixedtext as a caller would, in control of its arguments,
+// environment and all three standard streams, and checks the bytes it
+// writes to standard output and standard error and how it ends.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kText =
+    "aaaaaaaaa\n"
+    "aaaaaaaaa\n"
+    "turn Left\n"
+    "**************************************************";
+
+// A terminal shows each line break as carriage return and line feed (ONLCR).
+const std::string kTextOnTerminal =
+    "aaaaaaaaa\r\n"
+    "aaaaaaaaa\r\n"
+    "turn Left\r\n"
+    "**************************************************";
+
+// Far longer than the program needs even under a sanitizer; a run that takes
+// this long is waiting for something, such as input that never comes.
+constexpr std::chrono::seconds kTimeLimit{10};
+
+enum class Input { Closed, Empty, Terminal, SilentPipe };
+enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe };
+
+struct Invocation {
+    std::vector<std::string> args;
+    std::vector<std::string> env{"PATH=/usr/bin:/bin"};
+    Input input = Input::Empty;
+    Output output = Output::File;
+    bool ignore_sigpipe = false;
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    std::string status;  // as exited() or killed_by() put it, or "timed out"
+};
+
+std::string exited(int code)
+{
+    return "exit " + std::to_string(code);
+}
+
+std::string killed_by(int signal)
+{
+    return "signal " + std::to_string(signal);
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            (void)::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+Fd open_or_fail(const char* path, int flags)
+{
+    Fd fd(::open(path, flags | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail(path);
+    return fd;
+}
+
+Fd duplicate(const Fd& fd)
+{
+    Fd copy(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (copy.get() < 0)
+        fail("fcntl(F_DUPFD_CLOEXEC)");
+    return copy;
+}
+
+// An anonymous file: created, then unlinked at once.
+Fd temp_file()
+{
+    const char* dir = ::getenv("TMPDIR");
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/fixedtext-test-XXXXXX";
+    Fd fd(::mkostemp(path.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        fail("mkostemp");
+    (void)::unlink(path.c_str());
+    return fd;
+}
+
+struct Ends {
+    Fd read;
+    Fd write;
+};
+
+Ends make_pipe()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        fail("pipe2");
+    return {Fd(fds[0]), Fd(fds[1])};
+}
+
+struct Pty {
+    Fd master;
+    Fd terminal;
+};
+
+Pty make_pty()
+{
+    Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0)
+        fail("posix_openpt");
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0)
+        fail("grantpt/unlockpt");
+    const char* name = ::ptsname(master.get());
+    if (name == nullptr)
+        fail("ptsname");
+    Fd terminal = open_or_fail(name, O_RDWR | O_NOCTTY);
+    return {std::move(master), std::move(terminal)};
+}
+
+// Reads from the start of a file, or all a pipe or terminal still holds.
+// A terminal's master end reports EIO once the program's end is closed.
+std::string read_all(const Fd& fd)
+{
+    (void)::lseek(fd.get(), 0, SEEK_SET);  // fails harmlessly on a pipe or terminal
+    std::string data;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n > 0)
+            data.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno == EIO)
+            return data;
+        else if (errno != EINTR)
+            fail("read");
+    }
+}
+
+// In the child: puts the three streams in place and runs the program.
+// Only async-signal-safe calls from here on.
+[[noreturn]] void exec_program(const int (&streams)[3], char* const argv[], char* const envp[],
+                               bool ignore_sigpipe)
+{
+    // Lift every end above 2 first, so that no dup2 overwrites one still needed.
+    int lifted[3];
+    for (int i = 0; i < 3; i++) {
+        lifted[i] = streams[i] < 0 ? -1 : ::fcntl(streams[i], F_DUPFD_CLOEXEC, 3);
+        if (streams[i] >= 0 && lifted[i] < 0)
+            ::_exit(126);
+    }
+    for (int i = 0; i < 3; i++) {
+        if (lifted[i] < 0)
+            (void)::close(i);
+        else if (::dup2(lifted[i], i) < 0)
+            ::_exit(126);
+    }
+
+    struct sigaction action {};
+    action.sa_handler = ignore_sigpipe ? SIG_IGN : SIG_DFL;
+    sigset_t none;
+    sigemptyset(&none);
+    if (::sigaction(SIGPIPE, &action, nullptr) != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
+        ::_exit(126);
+
+    ::execve(FIXEDTEXT_PROGRAM, argv, envp);
+    ::_exit(127);
+}
+
+std::string wait_bounded(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done < 0 && errno != EINTR)
+            fail("waitpid");
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            (void)::kill(pid, SIGKILL);
+            (void)::waitpid(pid, &status, 0);
+            return "timed out";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (WIFEXITED(status))
+        return exited(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return killed_by(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (auto& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+Outcome run(Invocation call)
+{
+    Fd in, out;         // the program's ends; an empty Fd leaves that stream closed
+    Fd held_open;       // our end of its input: never written, closed only after it ends
+    Fd back;            // where its standard output is read back
+    switch (call.input) {
+    case Input::Closed:
+        break;
+    case Input::Empty:
+        in = open_or_fail("/dev/null", O_RDONLY);
+        break;
+    case Input::Terminal: {
+        Pty pty = make_pty();
+        held_open = std::move(pty.master);
+        in = std::move(pty.terminal);
+        break;
+    }
+    case Input::SilentPipe: {
+        Ends pipe = make_pipe();
+        held_open = std::move(pipe.write);
+        in = std::move(pipe.read);
+        break;
+    }
+    }
+    switch (call.output) {
+    case Output::File:
+        out = temp_file();
+        back = duplicate(out);
+        break;
+    case Output::Pipe: {
+        Ends pipe = make_pipe();
+        back = std::move(pipe.read);
+        out = std::move(pipe.write);
+        break;
+    }
+    case Output::Terminal: {
+        Pty pty = make_pty();
+        back = std::move(pty.master);
+        out = std::move(pty.terminal);
+        break;
+    }
+    case Output::Closed:
+        break;
+    case Output::FullDevice:
+        out = open_or_fail("/dev/full", O_WRONLY);
+        break;
+    case Output::GonePipe:
+        out = make_pipe().write;  // the read end is closed here: nobody will read
+        break;
+    }
+    Fd err = temp_file();
+    Fd err_back = duplicate(err);
+
+    std::vector<std::string> arg_strings{"fixedtext"};
+    arg_strings.insert(arg_strings.end(), call.args.begin(), call.args.end());
+    const std::vector<char*> argv = pointers(arg_strings);
+    const std::vector<char*> envp = pointers(call.env);
+    const int streams[3] = {in.get(), out.get(), err.get()};
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        fail("fork");
+    if (pid == 0)
+        exec_program(streams, argv.data(), envp.data(), call.ignore_sigpipe);
+
+    in.reset();
+    out.reset();
+    err.reset();
+    Outcome outcome;
+    outcome.status = wait_bounded(pid);
+    held_open.reset();
+    if (back.get() >= 0)
+        outcome.out = read_all(back);
+    outcome.err = read_all(err_back);
+    return outcome;
+}
+
+void expect_success(const Outcome& outcome, const std::string& text = kText)
+{
+    EXPECT_EQ(outcome.status, exited(0));
+    EXPECT_EQ(outcome.out, text);
+    EXPECT_EQ(outcome.err, "");
+}
+
+// Names each case of a table after its name field.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& param) const
+    {
+        return param.param.name;
+    }
+};
+
+// Output ------------------------------------------------------------------
+
+struct OutputCase {
+    const char* name;
+    Output output;
+    const std::string* text;
+};
+
+class OutputTo : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputTo, HoldsExactlyTheText)
+{
+    Invocation call;
+    call.output = GetParam().output;
+    expect_success(run(call), *GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, OutputTo,
+                         testing::Values(OutputCase{"File", Output::File, &kText},
+                                         OutputCase{"Pipe", Output::Pipe, &kText},
+                                         OutputCase{"Terminal", Output::Terminal, &kTextOnTerminal}),
+                         CaseName{});
+
+// Arguments ---------------------------------------------------------------
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class Arguments : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(Arguments, ChangeNothing)
+{
+    Invocation call;
+    call.args = GetParam().args;
+    expect_success(run(call));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Arguments,
+    testing::Values(ArgumentsCase{"None", {}},
+                    ArgumentsCase{"Help", {"--help"}},
+                    ArgumentsCase{"Version", {"--version"}},
+                    ArgumentsCase{"ShortOptions", {"-h", "-n", "-e", "-v"}},
+                    ArgumentsCase{"DashAndDoubleDash", {"-", "--"}},
+                    ArgumentsCase{"EmptyStrings", {"", ""}},
+                    ArgumentsCase{"FormatDirectives", {"%s%n%d", "\\n"}},
+                    ArgumentsCase{"InvalidUtf8", {"\xff\xfe", "\xc3\x28", "\x80"}},
+                    ArgumentsCase{"Long", {std::string(100000, 'x')}},
+                    ArgumentsCase{"Many", std::vector<std::string>(5000, "aaaaaaaaa")}),
+    CaseName{});
+
+// Standard input ----------------------------------------------------------
+
+struct InputCase {
+    const char* name;
+    Input input;
+};
+
+class InputFrom : public testing::TestWithParam<InputCase> {};
+
+// A terminal or a pipe held open blocks any read, so a program that reads
+// runs into the time limit instead of ending.
+TEST_P(InputFrom, IsNeverRead)
+{
+    Invocation call;
+    call.input = GetParam().input;
+    expect_success(run(call));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InputFrom,
+                         testing::Values(InputCase{"Closed", Input::Closed},
+                                         InputCase{"Empty", Input::Empty},
+                                         InputCase{"Terminal", Input::Terminal},
+                                         InputCase{"SilentPipe", Input::SilentPipe}),
+                         CaseName{});
+
+// Environment -------------------------------------------------------------
+
+struct EnvironmentCase {
+    const char* name;
+    std::vector<std::string> env;
+};
+
+class Environment : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(Environment, ChangesNothing)
+{
+    Invocation call;
+    call.env = GetParam().env;
+    expect_success(run(call));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Environment,
+    testing::Values(EnvironmentCase{"Empty", {}},
+                    EnvironmentCase{"LocaleAndTerminal",
+                                    {"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb", "COLUMNS=5",
+                                     "POSIXLY_CORRECT=1"}}),
+    CaseName{});
+
+// Write errors ------------------------------------------------------------
+
+struct WriteErrorCase {
+    const char* name;
+    Output output;
+    bool ignore_sigpipe;
+    std::string status;
+    std::string err;
+};
+
+class WriteError : public testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(WriteError, IsNeverSuccess)
+{
+    Invocation call;
+    call.output = GetParam().output;
+    call.ignore_sigpipe = GetParam().ignore_sigpipe;
+    const Outcome outcome = run(call);
+    EXPECT_EQ(outcome.status, GetParam().status);
+    EXPECT_EQ(outcome.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WriteError,
+    testing::Values(
+        WriteErrorCase{"FullDevice", Output::FullDevice, false, exited(1),
+                       "fixedtext: write error: No space left on device\n"},
+        WriteErrorCase{"StdoutClosed", Output::Closed, false, exited(1),
+                       "fixedtext: write error: Bad file descriptor\n"},
+        WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
+                       "fixedtext: write error: Broken pipe\n"},
+        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""}),
+    CaseName{});
+
+}  // namespace

@@ -1,0 +1,43 @@
+# Builds fixedtext twice, from two copies of the source in folders of
+# different names and depths into build folders of different names, and
+# fails unless both binaries, and both .deb packages made with the same
+# SOURCE_DATE_EPOCH, are identical byte for byte.
+#
+# Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, CXX, BUILD_TYPE,
+# STATIC and CPACK.
+
+function(build_copy source build)
+  file(GLOB files LIST_DIRECTORIES false "${SOURCE_DIR}/*")
+  file(COPY ${files} DESTINATION "${source}")
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
+            "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+            "-DFIXEDTEXT_STATIC=${STATIC}" -DBUILD_TESTING=OFF
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=1766188800
+            "${CPACK}" -G DEB --config "${build}/CPackConfig.cmake" -B "${build}/package"
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+function(expect_identical a b)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${a}" "${b}" RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "not reproducible: ${a} and ${b} differ")
+  endif()
+  message(STATUS "identical: ${a} and ${b}")
+endfunction()
+
+set(one "${WORK_DIR}/one/build")
+set(two "${WORK_DIR}/second-tree/source-copy/out-of-tree/build-two")
+file(REMOVE_RECURSE "${WORK_DIR}")
+build_copy("${WORK_DIR}/one/src" "${one}")
+build_copy("${WORK_DIR}/second-tree/source-copy" "${two}")
+
+expect_identical("${one}/fixedtext" "${two}/fixedtext")
+file(GLOB debs RELATIVE "${one}/package" "${one}/package/*.deb")
+if(NOT debs)
+  message(FATAL_ERROR "cpack made no .deb in ${one}/package")
+endif()
+expect_identical("${one}/package/${debs}" "${two}/package/${debs}")
