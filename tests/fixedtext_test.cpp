@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -114,7 +115,7 @@ Fd duplicate(const Fd& fd)
 Fd temp_file()
 {
     const char* dir = ::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/fixedtext-test-XXXXXX";
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : P_tmpdir) + "/fixedtext-test-XXXXXX";
     Fd fd(::mkostemp(path.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail("mkostemp");
@@ -312,13 +313,6 @@ Outcome run(Invocation call)
     return outcome;
 }
 
-void expect_success(const Outcome& outcome, const std::string& text = kText)
-{
-    EXPECT_EQ(outcome.status, exited(0));
-    EXPECT_EQ(outcome.out, text);
-    EXPECT_EQ(outcome.err, "");
-}
-
 // Names each case of a table after its name field.
 struct CaseName {
     template <class Case>
@@ -328,106 +322,86 @@ struct CaseName {
     }
 };
 
-// Output ------------------------------------------------------------------
-
-struct OutputCase {
-    const char* name;
-    Output output;
-    const std::string* text;
-};
-
-class OutputTo : public testing::TestWithParam<OutputCase> {};
-
-TEST_P(OutputTo, HoldsExactlyTheText)
+Invocation with_output(Output output)
 {
     Invocation call;
-    call.output = GetParam().output;
-    expect_success(run(call), *GetParam().text);
+    call.output = output;
+    return call;
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, OutputTo,
-                         testing::Values(OutputCase{"File", Output::File, &kText},
-                                         OutputCase{"Pipe", Output::Pipe, &kText},
-                                         OutputCase{"Terminal", Output::Terminal, &kTextOnTerminal}),
+Invocation with_args(std::vector<std::string> args)
+{
+    Invocation call;
+    call.args = std::move(args);
+    return call;
+}
+
+Invocation with_input(Input input)
+{
+    Invocation call;
+    call.input = input;
+    return call;
+}
+
+Invocation with_env(std::vector<std::string> env)
+{
+    Invocation call;
+    call.env = std::move(env);
+    return call;
+}
+
+// Runs that write the whole text ------------------------------------------
+
+struct SuccessCase {
+    const char* name;
+    Invocation call;
+    std::string text = kText;
+};
+
+class Succeeds : public testing::TestWithParam<SuccessCase> {};
+
+// With standard input a terminal or a pipe held open, any read would block,
+// so a program that reads runs into the time limit instead of ending.
+TEST_P(Succeeds, WritesExactlyTheText)
+{
+    const Outcome outcome = run(GetParam().call);
+    EXPECT_EQ(outcome.status, exited(0));
+    EXPECT_EQ(outcome.out, GetParam().text);
+    EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, Succeeds,
+                         testing::Values(SuccessCase{"File", with_output(Output::File)},
+                                         SuccessCase{"Pipe", with_output(Output::Pipe)},
+                                         SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}),
                          CaseName{});
 
-// Arguments ---------------------------------------------------------------
-
-struct ArgumentsCase {
-    const char* name;
-    std::vector<std::string> args;
-};
-
-class Arguments : public testing::TestWithParam<ArgumentsCase> {};
-
-TEST_P(Arguments, ChangeNothing)
-{
-    Invocation call;
-    call.args = GetParam().args;
-    expect_success(run(call));
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, Arguments,
-    testing::Values(ArgumentsCase{"None", {}},
-                    ArgumentsCase{"Help", {"--help"}},
-                    ArgumentsCase{"Version", {"--version"}},
-                    ArgumentsCase{"ShortOptions", {"-h", "-n", "-e", "-v"}},
-                    ArgumentsCase{"DashAndDoubleDash", {"-", "--"}},
-                    ArgumentsCase{"EmptyStrings", {"", ""}},
-                    ArgumentsCase{"FormatDirectives", {"%s%n%d", "\\n"}},
-                    ArgumentsCase{"InvalidUtf8", {"\xff\xfe", "\xc3\x28", "\x80"}},
-                    ArgumentsCase{"Long", {std::string(100000, 'x')}},
-                    ArgumentsCase{"Many", std::vector<std::string>(5000, "aaaaaaaaa")}),
+    Arguments, Succeeds,
+    testing::Values(SuccessCase{"None", with_args({})},
+                    SuccessCase{"Help", with_args({"--help"})},
+                    SuccessCase{"Version", with_args({"--version"})},
+                    SuccessCase{"ShortOptions", with_args({"-h", "-n", "-e", "-v"})},
+                    SuccessCase{"DashAndDoubleDash", with_args({"-", "--"})},
+                    SuccessCase{"EmptyStrings", with_args({"", ""})},
+                    SuccessCase{"FormatDirectives", with_args({"%s%n%d", "\\n"})},
+                    SuccessCase{"InvalidUtf8", with_args({"\xff\xfe", "\xc3\x28", "\x80"})},
+                    SuccessCase{"Long", with_args({std::string(100000, 'x')})},
+                    SuccessCase{"Many", with_args(std::vector<std::string>(5000, "aaaaaaaaa"))}),
     CaseName{});
 
-// Standard input ----------------------------------------------------------
-
-struct InputCase {
-    const char* name;
-    Input input;
-};
-
-class InputFrom : public testing::TestWithParam<InputCase> {};
-
-// A terminal or a pipe held open blocks any read, so a program that reads
-// runs into the time limit instead of ending.
-TEST_P(InputFrom, IsNeverRead)
-{
-    Invocation call;
-    call.input = GetParam().input;
-    expect_success(run(call));
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, InputFrom,
-                         testing::Values(InputCase{"Closed", Input::Closed},
-                                         InputCase{"Empty", Input::Empty},
-                                         InputCase{"Terminal", Input::Terminal},
-                                         InputCase{"SilentPipe", Input::SilentPipe}),
+INSTANTIATE_TEST_SUITE_P(Input, Succeeds,
+                         testing::Values(SuccessCase{"Closed", with_input(Input::Closed)},
+                                         SuccessCase{"Empty", with_input(Input::Empty)},
+                                         SuccessCase{"Terminal", with_input(Input::Terminal)},
+                                         SuccessCase{"SilentPipe", with_input(Input::SilentPipe)}),
                          CaseName{});
 
-// Environment -------------------------------------------------------------
-
-struct EnvironmentCase {
-    const char* name;
-    std::vector<std::string> env;
-};
-
-class Environment : public testing::TestWithParam<EnvironmentCase> {};
-
-TEST_P(Environment, ChangesNothing)
-{
-    Invocation call;
-    call.env = GetParam().env;
-    expect_success(run(call));
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, Environment,
-    testing::Values(EnvironmentCase{"Empty", {}},
-                    EnvironmentCase{"LocaleAndTerminal",
-                                    {"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb", "COLUMNS=5",
-                                     "POSIXLY_CORRECT=1"}}),
+    Environment, Succeeds,
+    testing::Values(SuccessCase{"Empty", with_env({})},
+                    SuccessCase{"LocaleAndTerminal", with_env({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                                               "TERM=dumb", "COLUMNS=5", "POSIXLY_CORRECT=1"})}),
     CaseName{});
 
 // Write errors ------------------------------------------------------------
@@ -444,8 +418,7 @@ class WriteError : public testing::TestWithParam<WriteErrorCase> {};
 
 TEST_P(WriteError, IsNeverSuccess)
 {
-    Invocation call;
-    call.output = GetParam().output;
+    Invocation call = with_output(GetParam().output);
     call.ignore_sigpipe = GetParam().ignore_sigpipe;
     const Outcome outcome = run(call);
     EXPECT_EQ(outcome.status, GetParam().status);
@@ -453,7 +426,7 @@ TEST_P(WriteError, IsNeverSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, WriteError,
+    Output, WriteError,
     testing::Values(
         WriteErrorCase{"FullDevice", Output::FullDevice, false, exited(1),
                        "fixedtext: write error: No space left on device\n"},
