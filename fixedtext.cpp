@@ -1,27 +1,35 @@
 // fixedtext: write a fixed 80-character text to standard output.
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// The C headers rather than <cstdio> and friends: the program uses the C
+// library alone, so that it builds against a C library with no C++ runtime.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
 
 void aa()
 {
-    (void)std::puts("aaaaaaaaa");
+    (void)puts("aaaaaaaaa");
 }
 
 void R90()
 {
-    (void)std::puts("turn Left");
+    (void)puts("turn Left");
 }
 
 void ss()
 {
     for (int i = 1; i <= 50; i++)
-        (void)std::printf("*");
+        (void)printf("*");
 }
 
 int main()
 {
+    // Fully buffered whatever stdout is, a terminal too, so that the whole
+    // text goes to the system in one write: runs sharing a pipe never tear
+    // each other's text. A failure here leaves the default buffering, which
+    // still writes the text.
+    (void)setvbuf(stdout, NULL, _IOFBF, BUFSIZ);
+
     aa();
     aa();
     R90();
@@ -29,9 +37,9 @@ int main()
 
     // The writes above only filled stdout's buffer; the text reaches the
     // system when the stream is closed, so that is where a loss shows.
-    const bool failed_earlier = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || failed_earlier) {
-        (void)std::fprintf(stderr, "fixedtext: write error: %s\n", std::strerror(errno));
+    const bool failed_earlier = ferror(stdout) != 0;
+    if (fclose(stdout) != 0 || failed_earlier) {
+        (void)fprintf(stderr, "fixedtext: write error: %s\n", strerror(errno));
         return 1;
     }
     return 0;

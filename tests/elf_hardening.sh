@@ -2,12 +2,19 @@
 # Fails unless the program is the hardened binary its build says it is:
 # a PIE, bound at start-up, with read-only relocations and a stack that
 # cannot run code; "static" with no loader and no shared libraries,
-# "dynamic" with both.
-# Usage: elf_hardening.sh READELF PROGRAM static|dynamic
+# "dynamic" with both; linked against the C library named (glibc marks its
+# binaries with an ABI tag note, musl does not); with packed relative
+# relocations when PACKED is ON and without them when it is OFF.
+# Usage: elf_hardening.sh READELF PROGRAM static|dynamic glibc|musl ON|OFF
 set -u
-readelf=$1 program=$2 linkage=$3
+usage() {
+    printf 'usage: %s READELF PROGRAM static|dynamic glibc|musl ON|OFF\n' "$0" >&2
+    exit 2
+}
+[ "$#" -eq 5 ] || usage
+readelf=$1 program=$2 linkage=$3 libc=$4 packed=$5
 
-headers=$("$readelf" -W --file-header --program-headers --dynamic "$program") || exit 1
+headers=$("$readelf" -W --file-header --program-headers --dynamic --notes "$program") || exit 1
 has() { printf '%s\n' "$headers" | grep -Eq "$1"; }
 status=0
 wrong() { printf '%s: %s\n' "$program" "$*"; status=1; }
@@ -27,10 +34,17 @@ static)
 dynamic)
     has '^ *INTERP ' || wrong "no program interpreter, but the build says dynamic"
     ;;
-*)
-    printf 'usage: %s READELF PROGRAM static|dynamic\n' "$0" >&2
-    exit 2
-    ;;
+*) usage ;;
 esac
-[ "$status" -eq 0 ] && printf '%s: %s PIE, hardened\n' "$program" "$linkage"
+case $libc in
+glibc) has 'NT_GNU_ABI_TAG' || wrong "no ABI tag note, so not linked against glibc" ;;
+musl) has 'NT_GNU_ABI_TAG' && wrong "has glibc's ABI tag note, but the build says musl" ;;
+*) usage ;;
+esac
+case $packed in
+ON) has '\(RELR\)' || wrong "no packed relative relocations (-z pack-relative-relocs)" ;;
+OFF) has '\(RELR\)' && wrong "packed relative relocations, which this C library cannot apply" ;;
+*) usage ;;
+esac
+[ "$status" -eq 0 ] && printf '%s: %s PIE against %s, hardened\n' "$program" "$linkage" "$libc"
 exit "$status"

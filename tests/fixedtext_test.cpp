@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -46,7 +47,9 @@ struct Invocation {
     std::vector<std::string> env{"PATH=/usr/bin:/bin"};
     Input input = Input::Empty;
     Output output = Output::File;
+    Output error = Output::File;
     bool ignore_sigpipe = false;
+    std::vector<std::string> tracer;  // a command that runs the program, such as strace
 };
 
 struct Outcome {
@@ -111,16 +114,33 @@ Fd duplicate(const Fd& fd)
     return copy;
 }
 
+// A new empty file, removed again when this goes out of scope.
+class TempFile {
+public:
+    TempFile()
+    {
+        const char* dir = ::getenv("TMPDIR");
+        path_ = std::string(dir != nullptr && *dir != '\0' ? dir : P_tmpdir) + "/fixedtext-test-XXXXXX";
+        fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
+        if (fd_.get() < 0)
+            fail("mkostemp");
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() { (void)::unlink(path_.c_str()); }
+
+    const std::string& path() const { return path_; }
+    Fd release() { return std::move(fd_); }
+
+private:
+    std::string path_;
+    Fd fd_;
+};
+
 // An anonymous file: created, then unlinked at once.
 Fd temp_file()
 {
-    const char* dir = ::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : P_tmpdir) + "/fixedtext-test-XXXXXX";
-    Fd fd(::mkostemp(path.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        fail("mkostemp");
-    (void)::unlink(path.c_str());
-    return fd;
+    return TempFile().release();
 }
 
 struct Ends {
@@ -173,10 +193,10 @@ std::string read_all(const Fd& fd)
     }
 }
 
-// In the child: puts the three streams in place and runs the program.
+// In the child: puts the three streams in place and runs the command.
 // Only async-signal-safe calls from here on.
-[[noreturn]] void exec_program(const int (&streams)[3], char* const argv[], char* const envp[],
-                               bool ignore_sigpipe)
+[[noreturn]] void exec_child(const int (&streams)[3], const char* path, char* const argv[],
+                             char* const envp[], bool ignore_sigpipe)
 {
     // Lift every end above 2 first, so that no dup2 overwrites one still needed.
     int lifted[3];
@@ -199,7 +219,7 @@ std::string read_all(const Fd& fd)
     if (::sigaction(SIGPIPE, &action, nullptr) != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0)
         ::_exit(126);
 
-    ::execve(FIXEDTEXT_PROGRAM, argv, envp);
+    ::execve(path, argv, envp);
     ::_exit(127);
 }
 
@@ -236,11 +256,68 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-Outcome run(Invocation call)
+// The ends of an output stream: the program's, and ours to read it back.
+// An empty program end leaves the stream closed; an empty back end, unread.
+struct Sink {
+    Fd program_end;
+    Fd back;
+};
+
+Sink make_sink(Output output)
 {
-    Fd in, out;         // the program's ends; an empty Fd leaves that stream closed
+    Sink sink;
+    switch (output) {
+    case Output::File:
+        sink.program_end = temp_file();
+        sink.back = duplicate(sink.program_end);
+        break;
+    case Output::Pipe: {
+        Ends pipe = make_pipe();
+        sink.back = std::move(pipe.read);
+        sink.program_end = std::move(pipe.write);
+        break;
+    }
+    case Output::Terminal: {
+        Pty pty = make_pty();
+        sink.back = std::move(pty.master);
+        sink.program_end = std::move(pty.terminal);
+        break;
+    }
+    case Output::Closed:
+        break;
+    case Output::FullDevice:
+        sink.program_end = open_or_fail("/dev/full", O_WRONLY);
+        break;
+    case Output::GonePipe:
+        sink.program_end = make_pipe().write;  // the read end is closed here: nobody will read
+        break;
+    }
+    return sink;
+}
+
+// Starts the invocation's command with the given standard streams.
+pid_t spawn(const Invocation& call, const int (&streams)[3])
+{
+    std::vector<std::string> arg_strings = call.tracer;
+    arg_strings.emplace_back(call.tracer.empty() ? "fixedtext" : FIXEDTEXT_PROGRAM);
+    arg_strings.insert(arg_strings.end(), call.args.begin(), call.args.end());
+    std::vector<std::string> env_strings = call.env;
+    const std::vector<char*> argv = pointers(arg_strings);
+    const std::vector<char*> envp = pointers(env_strings);
+    const std::string path = call.tracer.empty() ? FIXEDTEXT_PROGRAM : call.tracer.front();
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        fail("fork");
+    if (pid == 0)
+        exec_child(streams, path.c_str(), argv.data(), envp.data(), call.ignore_sigpipe);
+    return pid;
+}
+
+Outcome run(const Invocation& call)
+{
+    Fd in;              // the program's end; an empty Fd leaves that stream closed
     Fd held_open;       // our end of its input: never written, closed only after it ends
-    Fd back;            // where its standard output is read back
     switch (call.input) {
     case Input::Closed:
         break;
@@ -260,56 +337,20 @@ Outcome run(Invocation call)
         break;
     }
     }
-    switch (call.output) {
-    case Output::File:
-        out = temp_file();
-        back = duplicate(out);
-        break;
-    case Output::Pipe: {
-        Ends pipe = make_pipe();
-        back = std::move(pipe.read);
-        out = std::move(pipe.write);
-        break;
-    }
-    case Output::Terminal: {
-        Pty pty = make_pty();
-        back = std::move(pty.master);
-        out = std::move(pty.terminal);
-        break;
-    }
-    case Output::Closed:
-        break;
-    case Output::FullDevice:
-        out = open_or_fail("/dev/full", O_WRONLY);
-        break;
-    case Output::GonePipe:
-        out = make_pipe().write;  // the read end is closed here: nobody will read
-        break;
-    }
-    Fd err = temp_file();
-    Fd err_back = duplicate(err);
+    Sink out = make_sink(call.output);
+    Sink err = make_sink(call.error);
 
-    std::vector<std::string> arg_strings{"fixedtext"};
-    arg_strings.insert(arg_strings.end(), call.args.begin(), call.args.end());
-    const std::vector<char*> argv = pointers(arg_strings);
-    const std::vector<char*> envp = pointers(call.env);
-    const int streams[3] = {in.get(), out.get(), err.get()};
-
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        fail("fork");
-    if (pid == 0)
-        exec_program(streams, argv.data(), envp.data(), call.ignore_sigpipe);
-
+    const pid_t pid = spawn(call, {in.get(), out.program_end.get(), err.program_end.get()});
     in.reset();
-    out.reset();
-    err.reset();
+    out.program_end.reset();
+    err.program_end.reset();
     Outcome outcome;
     outcome.status = wait_bounded(pid);
     held_open.reset();
-    if (back.get() >= 0)
-        outcome.out = read_all(back);
-    outcome.err = read_all(err_back);
+    if (out.back.get() >= 0)
+        outcome.out = read_all(out.back);
+    if (err.back.get() >= 0)
+        outcome.err = read_all(err.back);
     return outcome;
 }
 
@@ -436,5 +477,99 @@ INSTANTIATE_TEST_SUITE_P(
                        "fixedtext: write error: Broken pipe\n"},
         WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""}),
     CaseName{});
+
+// With standard error unusable too, the message is lost, but the status
+// still tells the caller; the program neither hangs nor crashes.
+struct LostReportCase {
+    const char* name;
+    Output output;
+    Output error;
+};
+
+class LostReport : public testing::TestWithParam<LostReportCase> {};
+
+TEST_P(LostReport, StillExitsOne)
+{
+    Invocation call = with_output(GetParam().output);
+    call.error = GetParam().error;
+    EXPECT_EQ(run(call).status, exited(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, LostReport,
+                         testing::Values(LostReportCase{"FullDeviceStderrClosed", Output::FullDevice, Output::Closed},
+                                         LostReportCase{"FullDeviceStderrFull", Output::FullDevice, Output::FullDevice},
+                                         LostReportCase{"ClosedStderrClosed", Output::Closed, Output::Closed},
+                                         LostReportCase{"ClosedStderrFull", Output::Closed, Output::FullDevice}),
+                         CaseName{});
+
+// One write ---------------------------------------------------------------
+
+// Many runs at once, all writing into one pipe: each run's text arrives
+// whole, because it is one write of fewer than PIPE_BUF bytes.
+TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
+{
+    constexpr int kRuns = 300;
+    static_assert(kRuns * 80 <= 65536, "all runs fit in a pipe's buffer, so none waits for the reader");
+    Ends pipe = make_pipe();
+    Fd in = open_or_fail("/dev/null", O_RDONLY);
+    Sink err = make_sink(Output::File);
+    const Invocation call;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kRuns; i++)
+        pids.push_back(spawn(call, {in.get(), pipe.write.get(), err.program_end.get()}));
+    pipe.write.reset();
+
+    const std::string out = read_all(pipe.read);
+    int succeeded = 0;
+    for (const pid_t pid : pids)
+        succeeded += wait_bounded(pid) == exited(0);
+    EXPECT_EQ(succeeded, kRuns);
+    EXPECT_EQ(read_all(err.back), "");
+    ASSERT_EQ(out.size(), kRuns * kText.size());
+    for (size_t at = 0; at < out.size(); at += kText.size())
+        ASSERT_EQ(out.substr(at, kText.size()), kText) << "torn text at byte " << at;
+}
+
+// Returns the results of the calls that wrote to standard output, as strace
+// logged them, such as "writev(1, [...], 2) = 80".
+std::vector<long> stdout_writes(const std::string& trace)
+{
+    std::vector<long> results;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t paren = line.find('(');
+        const std::string name = line.substr(0, paren);
+        const bool writes = name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev" ||
+                            name == "pwritev2";
+        const size_t result = line.rfind(" = ");
+        if (writes && line.compare(paren, 4, "(1, ") == 0 && result != std::string::npos)
+            results.push_back(std::stol(line.substr(result + 3)));
+    }
+    return results;
+}
+
+class OneWrite : public testing::TestWithParam<SuccessCase> {};
+
+TEST_P(OneWrite, CarriesTheWholeText)
+{
+    const std::string strace = FIXEDTEXT_STRACE;
+    if (strace.empty())
+        GTEST_SKIP() << "strace was not found when this test was built";
+    TempFile trace;
+    Invocation call = GetParam().call;
+    call.tracer = {strace, "-qq", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e", "signal=none",
+                   "-o", trace.path(), "--"};
+    call.env.emplace_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run under a tracer
+    const Outcome outcome = run(call);
+    ASSERT_EQ(outcome.status, exited(0)) << outcome.err;
+    EXPECT_EQ(outcome.out, GetParam().text);
+    EXPECT_EQ(stdout_writes(read_all(trace.release())), std::vector<long>{80});
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, OneWrite,
+                         testing::Values(SuccessCase{"File", with_output(Output::File)},
+                                         SuccessCase{"Pipe", with_output(Output::Pipe)},
+                                         SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}),
+                         CaseName{});
 
 }  // namespace

@@ -4,15 +4,16 @@
 # SOURCE_DATE_EPOCH, are identical byte for byte.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, CXX, BUILD_TYPE,
-# STATIC and CPACK.
+# STATIC, LIBC and CPACK.
 
 function(build_copy source build)
-  file(GLOB files LIST_DIRECTORIES false "${SOURCE_DIR}/*")
+  file(GLOB files LIST_DIRECTORIES true "${SOURCE_DIR}/*")
+  list(FILTER files EXCLUDE REGEX "/(build|\\.git)$")
   file(COPY ${files} DESTINATION "${source}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
             "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
-            "-DFIXEDTEXT_STATIC=${STATIC}" -DBUILD_TESTING=OFF
+            "-DFIXEDTEXT_STATIC=${STATIC}" "-DFIXEDTEXT_LIBC=${LIBC}" -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(

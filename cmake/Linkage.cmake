@@ -1,0 +1,84 @@
+# How fixedtext is linked, and the hardening every linkage gets.
+#
+# A run of fixedtext is almost all process start-up, so the default is a
+# static PIE, which skips the dynamic loader, against musl where it is found:
+# glibc's static start-up probes the processor with cpuid, which traps to the
+# hypervisor on a virtual machine, and applies relocations that musl's does
+# not need. Sets FIXEDTEXT_LINKAGE (static or dynamic) and FIXEDTEXT_C_LIBRARY
+# (musl or glibc) for the tests and the packages.
+
+option(FIXEDTEXT_STATIC "Link fixedtext as a static PIE where the toolchain can" ON)
+set(FIXEDTEXT_LIBC auto CACHE STRING
+  "C library of the static build: auto (musl where found, else glibc), musl or glibc")
+set_property(CACHE FIXEDTEXT_LIBC PROPERTY STRINGS auto musl glibc)
+if(NOT FIXEDTEXT_LIBC MATCHES "^(auto|musl|glibc)$")
+  message(FATAL_ERROR "FIXEDTEXT_LIBC is ${FIXEDTEXT_LIBC}; it must be auto, musl or glibc")
+endif()
+
+set(FIXEDTEXT_LINKAGE dynamic)
+set(FIXEDTEXT_C_LIBRARY glibc)
+if(FIXEDTEXT_LIBC STREQUAL "musl" AND (FIXEDTEXT_SANITIZE OR NOT FIXEDTEXT_STATIC))
+  message(FATAL_ERROR "FIXEDTEXT_LIBC=musl needs a static build: "
+    "set FIXEDTEXT_STATIC=ON and FIXEDTEXT_SANITIZE=OFF")
+elseif(FIXEDTEXT_STATIC AND FIXEDTEXT_SANITIZE)
+  message(STATUS "fixedtext: the sanitizers need the dynamic C library; not linking statically")
+elseif(FIXEDTEXT_STATIC)
+  if(NOT FIXEDTEXT_LIBC STREQUAL "glibc")
+    if(FIXEDTEXT_LIBC STREQUAL "musl")
+      find_package(Musl REQUIRED)
+    else()
+      find_package(Musl)
+    endif()
+  endif()
+  if(Musl_FOUND)
+    set(FIXEDTEXT_LINKAGE static)
+    set(FIXEDTEXT_C_LIBRARY musl)
+  else()
+    if(FIXEDTEXT_LIBC STREQUAL "auto")
+      message(STATUS "fixedtext: musl not found (Debian: musl-dev); linking against glibc")
+    endif()
+    set(CMAKE_REQUIRED_FLAGS "${CMAKE_CXX_COMPILE_OPTIONS_PIE}")
+    check_linker_flag(CXX -static-pie FIXEDTEXT_LINKER_HAS_STATIC_PIE)
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(FIXEDTEXT_LINKER_HAS_STATIC_PIE)
+      set(FIXEDTEXT_LINKAGE static)
+    else()
+      message(STATUS "fixedtext: the toolchain cannot link a static PIE")
+    endif()
+  endif()
+endif()
+
+if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
+  target_link_libraries(fixedtext PRIVATE Musl::static_pie)
+elseif(FIXEDTEXT_LINKAGE STREQUAL "static")
+  # -static-pie replaces the -pie that POSITION_INDEPENDENT_CODE would add.
+  target_compile_options(fixedtext PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_link_options(fixedtext PRIVATE -static-pie)
+else()
+  check_pie_supported(LANGUAGES CXX)
+  if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+    message(WARNING "fixedtext: the toolchain cannot link a PIE")
+  endif()
+  set_target_properties(fixedtext PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
+message(STATUS "fixedtext: building a ${FIXEDTEXT_LINKAGE}ally linked PIE against ${FIXEDTEXT_C_LIBRARY}")
+
+# Full RELRO, a stack that cannot run code, and compact relocations. musl
+# 1.2.3 does not apply packed relative relocations in a static PIE: with them
+# it crashes before main.
+set(hardening relro now noexecstack)
+if(NOT FIXEDTEXT_C_LIBRARY STREQUAL "musl")
+  list(APPEND hardening pack-relative-relocs)
+endif()
+set(FIXEDTEXT_PACKED_RELOCATIONS OFF)
+foreach(keyword IN LISTS hardening)
+  string(MAKE_C_IDENTIFIER "FIXEDTEXT_LINKER_HAS_Z_${keyword}" result)
+  string(TOUPPER "${result}" result)
+  check_linker_flag(CXX "LINKER:-z,${keyword}" ${result})
+  if(${result})
+    target_link_options(fixedtext PRIVATE "LINKER:-z,${keyword}")
+    if(keyword STREQUAL "pack-relative-relocs")
+      set(FIXEDTEXT_PACKED_RELOCATIONS ON)
+    endif()
+  endif()
+endforeach()
