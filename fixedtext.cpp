@@ -36,9 +36,10 @@ int main()
     ss();
 
     // The writes above only filled stdout's buffer; the text reaches the
-    // system when the stream is closed, so that is where a loss shows.
+    // system here, so this is where a loss shows. The explicit flush is
+    // there because some C libraries' fclose drops a failed flush's error.
     const bool failed_earlier = ferror(stdout) != 0;
-    if (fclose(stdout) != 0 || failed_earlier) {
+    if (fflush(stdout) != 0 || fclose(stdout) != 0 || failed_earlier) {
         (void)fprintf(stderr, "fixedtext: write error: %s\n", strerror(errno));
         return 1;
     }
