@@ -1,4 +1,23 @@
-# The packages cpack makes: a Debian package and a tarball of the install.
+# The packages cpack makes: for Linux a Debian package, an RPM (native builds)
+# and a tarball of the install; for Windows a ZIP file.
+
+set(FIXEDTEXT_MAINTAINER "fixedtext authors <fixedtext@example.org>"
+  CACHE STRING "Maintainer named in the Debian package and the RPM changelog")
+set(CPACK_PACKAGE_VENDOR "the fixedtext authors")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "fixedtext writes two lines of nine letters a, the line 'turn Left' and\n"
+  "fifty asterisks with no line break after them, 80 bytes in all, and exits.\n"
+  "It reads no arguments, environment or input. A failed write is reported\n"
+  "on standard error and in the exit status.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 
 # lintian misreads a static PIE as a shared library; only the Debian package
 # carries the override that says so.
@@ -8,18 +27,7 @@ if(FIXEDTEXT_LINKAGE STREQUAL "static")
     COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
-set(FIXEDTEXT_MAINTAINER "fixedtext authors <fixedtext@example.org>"
-  CACHE STRING "Maintainer named in the Debian package")
-set(CPACK_PACKAGE_VENDOR "the fixedtext authors")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "fixedtext writes two lines of nine letters a, the line 'turn Left' and\n"
-  "fifty asterisks with no line break after them, 80 bytes in all, and exits.\n"
-  "It reads no arguments, environment or input. A failed write is reported\n"
-  "on standard error and in the exit status.")
 set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL program debian)
@@ -27,7 +35,24 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FIXEDTEXT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-if(FIXEDTEXT_LINKAGE STREQUAL "dynamic")
+if(CMAKE_CROSSCOMPILING)
+  # Debian's name for the target, which dpkg on this machine cannot tell.
+  set(debian_architectures x86_64=amd64 aarch64=arm64 arm64=arm64 i686=i386 armv7l=armhf)
+  foreach(pair IN LISTS debian_architectures)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 processor)
+    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "fixedtext: no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+elseif(FIXEDTEXT_LINKAGE STREQUAL "dynamic")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+if(NOT CMAKE_CROSSCOMPILING)
+  include(RpmPackage)
 endif()
 include(CPack)

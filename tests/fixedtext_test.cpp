@@ -1,6 +1,9 @@
 // Runs the built fixedtext as a caller would, in control of its arguments,
 // environment and all three standard streams, and checks the bytes it
-// writes to standard output and standard error and how it ends.
+// writes to standard output and standard error and how it ends. A cross
+// build starts the program through the emulator that runs this suite.
+
+#include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -295,16 +298,20 @@ Sink make_sink(Output output)
     return sink;
 }
 
-// Starts the invocation's command with the given standard streams.
+// Starts the invocation's command with the given standard streams: the
+// program, run by the emulator if there is one, run by the tracer if asked.
 pid_t spawn(const Invocation& call, const int (&streams)[3])
 {
+    const std::vector<std::string> launcher = FIXEDTEXT_LAUNCHER;
     std::vector<std::string> arg_strings = call.tracer;
-    arg_strings.emplace_back(call.tracer.empty() ? "fixedtext" : FIXEDTEXT_PROGRAM);
+    arg_strings.insert(arg_strings.end(), launcher.begin(), launcher.end());
+    const bool direct = arg_strings.empty();
+    const std::string path = direct ? FIXEDTEXT_PROGRAM : arg_strings.front();
+    arg_strings.emplace_back(direct ? "fixedtext" : FIXEDTEXT_PROGRAM);
     arg_strings.insert(arg_strings.end(), call.args.begin(), call.args.end());
     std::vector<std::string> env_strings = call.env;
     const std::vector<char*> argv = pointers(arg_strings);
     const std::vector<char*> envp = pointers(env_strings);
-    const std::string path = call.tracer.empty() ? FIXEDTEXT_PROGRAM : call.tracer.front();
 
     const pid_t pid = ::fork();
     if (pid < 0)

@@ -3,8 +3,8 @@
 # fails unless both binaries, and both .deb packages made with the same
 # SOURCE_DATE_EPOCH, are identical byte for byte.
 #
-# Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, CXX, BUILD_TYPE,
-# STATIC, LIBC and CPACK.
+# Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
+# for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK.
 
 function(build_copy source build)
   file(GLOB files LIST_DIRECTORIES true "${SOURCE_DIR}/*")
@@ -12,6 +12,7 @@ function(build_copy source build)
   file(COPY ${files} DESTINATION "${source}")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
+            "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}"
             "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
             "-DFIXEDTEXT_STATIC=${STATIC}" "-DFIXEDTEXT_LIBC=${LIBC}" -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
