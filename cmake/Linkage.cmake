@@ -4,8 +4,9 @@
 # static PIE, which skips the dynamic loader, against musl where it is found:
 # glibc's static start-up probes the processor with cpuid, which traps to the
 # hypervisor on a virtual machine, and applies relocations that musl's does
-# not need. Sets FIXEDTEXT_LINKAGE (static or dynamic) and FIXEDTEXT_C_LIBRARY
-# (musl or glibc) for the tests and the packages.
+# not need. A Windows program is linked statically so that it needs no DLL
+# of the toolchain's. Sets FIXEDTEXT_LINKAGE (static or dynamic) and
+# FIXEDTEXT_C_LIBRARY (musl or glibc on Linux) for the tests and the packages.
 
 option(FIXEDTEXT_STATIC "Link fixedtext as a static PIE where the toolchain can" ON)
 set(FIXEDTEXT_LIBC auto CACHE STRING
@@ -102,7 +103,12 @@ set(FIXEDTEXT_PACKED_RELOCATIONS OFF)
 foreach(keyword IN LISTS hardening)
   string(MAKE_C_IDENTIFIER "FIXEDTEXT_LINKER_HAS_Z_${keyword}" result)
   string(TOUPPER "${result}" result)
-  check_linker_flag(CXX "LINKER:-z,${keyword}" ${result})
+  # Not check_linker_flag: a GNU ld that does not know a keyword only warns
+  # that it ignores it, which check_linker_flag misses for a LINKER: flag.
+  set(CMAKE_REQUIRED_LINK_OPTIONS "LINKER:-z,${keyword}")
+  check_cxx_source_compiles("int main() { return 0; }" ${result}
+    FAIL_REGEX "-z ${keyword} ignored" "unknown -z option")
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(${result})
     target_link_options(fixedtext PRIVATE "LINKER:-z,${keyword}")
     if(keyword STREQUAL "pack-relative-relocs")

@@ -7,6 +7,8 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(triplet aarch64-linux-gnu)
 
 find_program(CMAKE_CXX_COMPILER NAMES ${triplet}-g++ REQUIRED)
+# GoogleTest's build enables C as well.
+find_program(CMAKE_C_COMPILER NAMES ${triplet}-gcc)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
 find_program(FIXEDTEXT_QEMU NAMES qemu-aarch64 qemu-aarch64-static

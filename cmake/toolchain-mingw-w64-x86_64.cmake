@@ -7,6 +7,8 @@ set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(triplet x86_64-w64-mingw32)
 
 find_program(CMAKE_CXX_COMPILER NAMES ${triplet}-g++-posix ${triplet}-g++-win32 ${triplet}-g++ REQUIRED)
+# GoogleTest's build enables C as well.
+find_program(CMAKE_C_COMPILER NAMES ${triplet}-gcc-posix ${triplet}-gcc-win32 ${triplet}-gcc)
 find_program(CMAKE_RC_COMPILER NAMES ${triplet}-windres)
 
 # Debian installs the 64-bit Wine loader outside PATH.

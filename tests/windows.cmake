@@ -1,0 +1,32 @@
+# The tests of a Windows build: a suite that starts fixedtext.exe as a
+# Windows caller would, and a check of the DLLs it needs and its hardening.
+# Cross-built, they run under Wine, in a prefix of their own that a fixture
+# prepares first: the first run in a new prefix creates it and says so.
+
+add_executable(fixedtext_windows_test windows_console_test.cpp)
+target_link_libraries(fixedtext_windows_test PRIVATE fixedtext_options GTest::gtest)
+# Needs no DLL of the toolchain's, so that it runs where the program runs.
+target_link_options(fixedtext_windows_test PRIVATE -static)
+add_dependencies(fixedtext_windows_test fixedtext)
+
+set(FIXEDTEXT_WINDOWS_FULL_DEVICE "Z:/dev/full" CACHE STRING
+  "A full device as the Windows program sees it; Wine shows the host's root as Z:")
+add_test(NAME windows_console
+  COMMAND fixedtext_windows_test "$<TARGET_FILE_NAME:fixedtext>" "${FIXEDTEXT_WINDOWS_FULL_DEVICE}"
+  WORKING_DIRECTORY "$<TARGET_FILE_DIR:fixedtext>")
+
+if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+  set(wine_environment
+    "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine"
+    "WINEDEBUG=-all"
+    # No offer to install Mono or Gecko: nothing here needs them.
+    "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}")
+  set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
+endif()
+
+if(CMAKE_OBJDUMP)
+  add_test(NAME pe_imports_and_hardening
+    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/pe_hardening.sh" "${CMAKE_OBJDUMP}" "$<TARGET_FILE:fixedtext>")
+endif()

@@ -1,0 +1,210 @@
+// Starts fixedtext.exe as a Windows caller would, with its standard output a
+// file, a pipe or a full device, and checks what it writes there and to
+// standard error and how it exits. Windows writes each line break as CR LF.
+//
+// Usage: fixedtext_windows_test [GTEST_OPTION...] PROGRAM FULL_DEVICE
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string program;      // as CreateProcess finds it
+std::string full_device;  // a path whose writes fail for want of space
+
+const std::string kText =
+    "aaaaaaaaa\r\n"
+    "aaaaaaaaa\r\n"
+    "turn Left\r\n"
+    "**************************************************";
+
+// Far longer than a run takes under Wine; a run that takes this long hangs.
+constexpr DWORD kTimeLimitMs = 20000;
+
+[[noreturn]] void fail(const char* what)
+{
+    throw std::runtime_error(std::string(what) + " failed: error " + std::to_string(GetLastError()));
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    Handle& operator=(Handle&& other) noexcept
+    {
+        reset(std::exchange(other.handle_, INVALID_HANDLE_VALUE));
+        return *this;
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+
+    HANDLE get() const { return handle_; }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE)
+    {
+        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr)
+            (void)CloseHandle(handle_);
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+Handle open_inheritable(const std::string& path, DWORD access, DWORD disposition, DWORD flags = 0)
+{
+    Handle handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              &inheritable, disposition, flags, nullptr));
+    if (handle.get() == INVALID_HANDLE_VALUE)
+        fail(("CreateFile " + path).c_str());
+    return handle;
+}
+
+// A new file that is gone once its last handle is closed. The program
+// inherits this handle, so after it ends the file is read from the start.
+Handle temp_file()
+{
+    char dir[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, dir) == 0 || GetTempFileNameA(dir, "ftx", 0, path) == 0)
+        fail("GetTempFileName");
+    return open_inheritable(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+}
+
+std::string read_all(const Handle& handle)
+{
+    (void)SetFilePointer(handle.get(), 0, nullptr, FILE_BEGIN);  // fails harmlessly on a pipe
+    std::string data;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(handle.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
+        data.append(buffer, n);
+    return data;
+}
+
+enum class Output { File, Pipe, FullDevice };
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    DWORD exit_code = 0;
+};
+
+Outcome run(Output output, const std::string& args)
+{
+    Handle in = open_inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    Handle out, back;
+    switch (output) {
+    case Output::File:
+        out = temp_file();
+        break;
+    case Output::Pipe: {
+        HANDLE read_end = nullptr, write_end = nullptr;
+        if (!CreatePipe(&read_end, &write_end, &inheritable, 0))
+            fail("CreatePipe");
+        back = Handle(read_end);
+        out = Handle(write_end);
+        if (!SetHandleInformation(back.get(), HANDLE_FLAG_INHERIT, 0))
+            fail("SetHandleInformation");
+        break;
+    }
+    case Output::FullDevice:
+        out = open_inheritable(full_device, GENERIC_WRITE, OPEN_EXISTING);
+        break;
+    }
+    Handle err = temp_file();
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    std::string command_line = "\"" + program + "\"" + args;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        fail("CreateProcess");
+    Handle process_handle(process.hProcess);
+    Handle thread_handle(process.hThread);
+
+    Outcome outcome;
+    if (output == Output::Pipe) {
+        out.reset();  // so that the pipe ends when the program's end closes
+        outcome.out = read_all(back);
+    }
+    if (WaitForSingleObject(process_handle.get(), kTimeLimitMs) != WAIT_OBJECT_0) {
+        (void)TerminateProcess(process_handle.get(), 255);
+        ADD_FAILURE() << "the program did not end within " << kTimeLimitMs << " ms";
+    }
+    if (!GetExitCodeProcess(process_handle.get(), &outcome.exit_code))
+        fail("GetExitCodeProcess");
+    if (output == Output::File)
+        outcome.out = read_all(out);
+    outcome.err = read_all(err);
+    return outcome;
+}
+
+struct SuccessCase {
+    const char* name;
+    Output output;
+    std::string args;
+};
+
+class Succeeds : public testing::TestWithParam<SuccessCase> {};
+
+TEST_P(Succeeds, WritesTheTextWithWindowsLineBreaks)
+{
+    const Outcome outcome = run(GetParam().output, GetParam().args);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    EXPECT_EQ(outcome.out, kText);
+    EXPECT_EQ(outcome.out.size(), 83u);
+    EXPECT_EQ(outcome.err, "");
+}
+
+std::string case_name(const testing::TestParamInfo<SuccessCase>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, Succeeds,
+                         testing::Values(SuccessCase{"File", Output::File, ""},
+                                         SuccessCase{"Pipe", Output::Pipe, ""}),
+                         case_name);
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,
+                         testing::Values(SuccessCase{"Help", Output::Pipe, " /? --help -h"},
+                                         SuccessCase{"Quoted", Output::Pipe, " \"\" \"two words\" \\\\server\\share"},
+                                         SuccessCase{"FormatDirectives", Output::File, " %s%n%d %PATH%"},
+                                         SuccessCase{"Long", Output::File, " " + std::string(20000, 'x')}),
+                         case_name);
+
+TEST(WriteError, FullDeviceExitsOneWithTheSystemsMessage)
+{
+    const Outcome outcome = run(Output::FullDevice, "");
+    EXPECT_EQ(outcome.exit_code, 1u);
+    EXPECT_EQ(outcome.err, "fixedtext: write error: No space left on device\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        (void)std::fprintf(stderr, "usage: %s [GTEST_OPTION...] PROGRAM FULL_DEVICE\n", argv[0]);
+        return 2;
+    }
+    program = argv[1];
+    full_device = argv[2];
+    return RUN_ALL_TESTS();
+}
