@@ -1,5 +1,6 @@
 # The tests of a Windows build: a suite that starts fixedtext.exe as a
-# Windows caller would, and a check of the DLLs it needs and its hardening.
+# Windows caller would, a check of the DLLs it needs and its hardening, and
+# a check of what the ZIP holds.
 # Cross-built, they run under Wine, in a prefix of their own that a fixture
 # prepares first: the first run in a new prefix creates it and says so.
 
@@ -30,3 +31,8 @@ if(CMAKE_OBJDUMP)
   add_test(NAME pe_imports_and_hardening
     COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/pe_hardening.sh" "${CMAKE_OBJDUMP}" "$<TARGET_FILE:fixedtext>")
 endif()
+
+add_test(NAME windows_zip_contents
+  COMMAND "${CMAKE_COMMAND}" "-DCPACK=${CMAKE_CPACK_COMMAND}"
+          "-DCONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake" "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/zip"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/zip_contents.cmake")

@@ -1,0 +1,31 @@
+# Makes the Windows ZIP and fails unless it holds, in one folder named after
+# the file, exactly the program, the licence and the manual as readable text.
+#
+# Run with cmake -P, given CPACK, CONFIG (the build's CPackConfig.cmake) and
+# OUT, a folder of its own.
+
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${CPACK}" -G ZIP --config "${CONFIG}" -B "${OUT}"
+  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB zip "${OUT}/*.zip")
+list(LENGTH zip count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made ${count} ZIP files in ${OUT}, not one")
+endif()
+
+get_filename_component(top "${zip}" NAME_WLE)
+file(ARCHIVE_EXTRACT INPUT "${zip}" DESTINATION "${OUT}/unpacked")
+file(GLOB_RECURSE files RELATIVE "${OUT}/unpacked" "${OUT}/unpacked/*")
+list(SORT files)
+set(expected "${top}/LICENSE.txt" "${top}/fixedtext.exe" "${top}/fixedtext.txt")
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "${zip} holds\n  ${files}\nnot\n  ${expected}")
+endif()
+
+# Text, not roff: no requests left, and the page's name line as man shows it.
+file(READ "${OUT}/unpacked/${top}/fixedtext.txt" manual)
+if(NOT manual MATCHES "fixedtext - write a fixed 80-character text to standard output"
+   OR manual MATCHES "(^|\n)\\.[A-Z][A-Z]")
+  message(FATAL_ERROR "${top}/fixedtext.txt is not the manual rendered as text")
+endif()
+message(STATUS "${zip}: ${files}")
