@@ -408,6 +408,13 @@ struct SuccessCase {
 
 class Succeeds : public testing::TestWithParam<SuccessCase> {};
 
+// Each kind of output that a run writes the whole text to.
+std::vector<SuccessCase> output_cases()
+{
+    return {SuccessCase{"File", with_output(Output::File)}, SuccessCase{"Pipe", with_output(Output::Pipe)},
+            SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}};
+}
+
 // With standard input a terminal or a pipe held open, any read would block,
 // so a program that reads runs into the time limit instead of ending.
 TEST_P(Succeeds, WritesExactlyTheText)
@@ -418,11 +425,7 @@ TEST_P(Succeeds, WritesExactlyTheText)
     EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, Succeeds,
-                         testing::Values(SuccessCase{"File", with_output(Output::File)},
-                                         SuccessCase{"Pipe", with_output(Output::Pipe)},
-                                         SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Output, Succeeds, testing::ValuesIn(output_cases()), CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Succeeds,
@@ -573,10 +576,6 @@ TEST_P(OneWrite, CarriesTheWholeText)
     EXPECT_EQ(stdout_writes(read_all(trace.release())), std::vector<long>{80});
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, OneWrite,
-                         testing::Values(SuccessCase{"File", with_output(Output::File)},
-                                         SuccessCase{"Pipe", with_output(Output::Pipe)},
-                                         SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(output_cases()), CaseName{});
 
 }  // namespace
