@@ -1,0 +1,192 @@
+// interleave: time commands side by side, in rounds.
+//
+// Each round starts every command once, in an order that rotates from round
+// to round, and times it from spawn to reap on the monotonic clock. Within a
+// round each command's time is divided by each baseline's, so a change in the
+// machine's load that lasts longer than a round falls on all of them alike.
+// Every command gets this program's environment, standard input from
+// /dev/null and standard output to FILE, emptied before each start.
+//
+// Prints one tab-separated line per command: its name, its median time in
+// nanoseconds, then for each baseline the median of the per-round ratios and
+// their first and third quartiles. A first line names the columns.
+//
+// Usage: interleave [-r ROUNDS] [-w WARMUP] [-o FILE] [-b NAME]...
+//                   -- NAME PROGRAM [ARG]... [-- NAME PROGRAM [ARG]...]...
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Command {
+    std::string name;
+    std::vector<char *> argv;
+};
+
+[[noreturn]] void fail(const std::string &what, int error = 0)
+{
+    if (error != 0)
+        std::fprintf(stderr, "interleave: %s: %s\n", what.c_str(), std::strerror(error));
+    else
+        std::fprintf(stderr, "interleave: %s\n", what.c_str());
+    std::exit(2);
+}
+
+[[noreturn]] void usage()
+{
+    fail("usage: interleave [-r ROUNDS] [-w WARMUP] [-o FILE] [-b NAME]... "
+         "-- NAME PROGRAM [ARG]... [-- NAME PROGRAM [ARG]...]...");
+}
+
+long count(const char *text)
+{
+    char *end = nullptr;
+    errno = 0;
+    long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < 0)
+        usage();
+    return n;
+}
+
+long long now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+// Runs the command once and returns its time from spawn to reap.
+long long run(const Command &command, const posix_spawn_file_actions_t &actions, int out)
+{
+    if (ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0)
+        fail("cannot empty the output file", errno);
+    pid_t pid = 0;
+    long long start = now();
+    int error = posix_spawnp(&pid, command.argv[0], &actions, nullptr, command.argv.data(), environ);
+    if (error != 0)
+        fail(command.argv[0], error);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            fail("waitpid", errno);
+    long long end = now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(command.name + " failed");
+    return end - start;
+}
+
+// The value at fraction p of the sorted values, between neighbours.
+double quantile(const std::vector<double> &sorted, double p)
+{
+    double at = p * static_cast<double>(sorted.size() - 1);
+    auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= sorted.size())
+        return sorted.back();
+    double part = at - static_cast<double>(below);
+    return sorted[below] + part * (sorted[below + 1] - sorted[below]);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    long rounds = 3000;
+    long warmup = 200;
+    const char *output = "/dev/null";
+    std::vector<std::string> baseline_names;
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (i + 1 >= argc)
+            usage();
+        if (std::strcmp(argv[i], "-r") == 0)
+            rounds = count(argv[++i]);
+        else if (std::strcmp(argv[i], "-w") == 0)
+            warmup = count(argv[++i]);
+        else if (std::strcmp(argv[i], "-o") == 0)
+            output = argv[++i];
+        else if (std::strcmp(argv[i], "-b") == 0)
+            baseline_names.emplace_back(argv[++i]);
+        else
+            usage();
+    }
+    std::vector<Command> commands;
+    while (i < argc) {
+        // At a "--": a name and a program must follow.
+        if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") == 0 || std::strcmp(argv[i + 2], "--") == 0)
+            usage();
+        Command command{argv[i + 1], {}};
+        for (i += 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+            command.argv.push_back(argv[i]);
+        command.argv.push_back(nullptr);
+        commands.push_back(command);
+    }
+    if (commands.empty() || rounds == 0)
+        usage();
+
+    std::vector<std::size_t> baselines;
+    for (const auto &name : baseline_names) {
+        auto found = std::find_if(commands.begin(), commands.end(),
+                                  [&](const Command &c) { return c.name == name; });
+        if (found == commands.end())
+            fail("no command named " + name);
+        baselines.push_back(static_cast<std::size_t>(found - commands.begin()));
+    }
+
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail("/dev/null", errno);
+    int out = open(output, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (out < 0)
+        fail(output, errno);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0 || posix_spawn_file_actions_adddup2(&actions, in, 0) != 0 ||
+        posix_spawn_file_actions_adddup2(&actions, out, 1) != 0)
+        fail("posix_spawn_file_actions");
+
+    std::size_t n = commands.size();
+    std::vector<std::vector<long long>> times(n);
+    std::vector<long long> round(n);
+    for (long r = 0; r < warmup + rounds; ++r) {
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t c = (static_cast<std::size_t>(r) + k) % n;
+            round[c] = run(commands[c], actions, out);
+        }
+        if (r >= warmup)
+            for (std::size_t c = 0; c < n; ++c)
+                times[c].push_back(round[c]);
+    }
+
+    std::printf("command\tmedian ns");
+    for (std::size_t b : baselines)
+        std::printf("\t× %s\tfirst quartile\tthird quartile", commands[b].name.c_str());
+    std::printf("\n");
+    for (std::size_t c = 0; c < n; ++c) {
+        std::vector<double> sorted(times[c].begin(), times[c].end());
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%s\t%.0f", commands[c].name.c_str(), quantile(sorted, 0.5));
+        for (std::size_t b : baselines) {
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < times[c].size(); ++r)
+                ratios.push_back(static_cast<double>(times[c][r]) / static_cast<double>(times[b][r]));
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("\t%.4f\t%.4f\t%.4f", quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
+        }
+        std::printf("\n");
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail("standard output", errno);
+}
