@@ -7,15 +7,21 @@
 // Every command gets this program's environment, standard input from
 // /dev/null and standard output to FILE, emptied before each start.
 //
-// Prints one tab-separated line per command: its name, its median time in
+// On a busy machine a run can wait for a processor for longer than it runs.
+// A round in which any command took more than twice its own tenth-percentile
+// time is left out, so that such waits do not move the ratios.
+//
+// Prints a line "# ROUNDS rounds, KEPT kept", a line naming the columns, then
+// one tab-separated line per command: its name, its median time in
 // nanoseconds, then for each baseline the median of the per-round ratios and
-// their first and third quartiles. A first line names the columns.
+// their first and third quartiles, all over the rounds kept.
 //
 // Usage: interleave [-r ROUNDS] [-w WARMUP] [-o FILE] [-b NAME]...
 //                   -- NAME PROGRAM [ARG]... [-- NAME PROGRAM [ARG]...]...
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,10 +75,11 @@ long long now()
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// Runs the command once and returns its time from spawn to reap.
+// Runs the command once and returns its time from spawn to reap. A regular
+// output file is emptied first; out is -1 for any other kind.
 long long run(const Command &command, const posix_spawn_file_actions_t &actions, int out)
 {
-    if (ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0)
+    if (out >= 0 && (ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0))
         fail("cannot empty the output file", errno);
     pid_t pid = 0;
     long long start = now();
@@ -156,6 +163,10 @@ int main(int argc, char *argv[])
     if (posix_spawn_file_actions_init(&actions) != 0 || posix_spawn_file_actions_adddup2(&actions, in, 0) != 0 ||
         posix_spawn_file_actions_adddup2(&actions, out, 1) != 0)
         fail("posix_spawn_file_actions");
+    struct stat file {};
+    if (fstat(out, &file) != 0)
+        fail(output, errno);
+    int regular = S_ISREG(file.st_mode) ? out : -1;
 
     std::size_t n = commands.size();
     std::vector<std::vector<long long>> times(n);
@@ -163,24 +174,43 @@ int main(int argc, char *argv[])
     for (long r = 0; r < warmup + rounds; ++r) {
         for (std::size_t k = 0; k < n; ++k) {
             std::size_t c = (static_cast<std::size_t>(r) + k) % n;
-            round[c] = run(commands[c], actions, out);
+            round[c] = run(commands[c], actions, regular);
         }
         if (r >= warmup)
             for (std::size_t c = 0; c < n; ++c)
                 times[c].push_back(round[c]);
     }
 
-    std::printf("command\tmedian ns");
+    std::vector<double> limit;
+    for (const auto &t : times) {
+        std::vector<double> sorted(t.begin(), t.end());
+        std::sort(sorted.begin(), sorted.end());
+        limit.push_back(2 * quantile(sorted, 0.1));
+    }
+    std::vector<std::size_t> kept;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rounds); ++r) {
+        bool calm = true;
+        for (std::size_t c = 0; c < n; ++c)
+            calm = calm && static_cast<double>(times[c][r]) <= limit[c];
+        if (calm)
+            kept.push_back(r);
+    }
+    if (kept.empty())
+        fail("every round had a command held up; the machine is too busy");
+
+    std::printf("# %ld rounds, %zu kept\ncommand\tmedian ns", rounds, kept.size());
     for (std::size_t b : baselines)
         std::printf("\t× %s\tfirst quartile\tthird quartile", commands[b].name.c_str());
     std::printf("\n");
     for (std::size_t c = 0; c < n; ++c) {
-        std::vector<double> sorted(times[c].begin(), times[c].end());
+        std::vector<double> sorted;
+        for (std::size_t r : kept)
+            sorted.push_back(static_cast<double>(times[c][r]));
         std::sort(sorted.begin(), sorted.end());
         std::printf("%s\t%.0f", commands[c].name.c_str(), quantile(sorted, 0.5));
         for (std::size_t b : baselines) {
             std::vector<double> ratios;
-            for (std::size_t r = 0; r < times[c].size(); ++r)
+            for (std::size_t r : kept)
                 ratios.push_back(static_cast<double>(times[c][r]) / static_cast<double>(times[b][r]));
             std::sort(ratios.begin(), ratios.end());
             std::printf("\t%.4f\t%.4f\t%.4f", quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
