@@ -2,13 +2,43 @@
 # documentation is compressed, as man and Debian expect; -n keeps the name
 # and time out of the gzip header. Windows has no man, so there the manual is
 # rendered to plain text (Debian: groff-base) and goes beside the program.
+#
+# The man page's header names the version from project() and the date of
+# the newest changelog entry, which must be this version's: a build gives
+# the same page whatever day it runs. Sets FIXEDTEXT_MAN_PAGE, the page.
+
+include(GNUInstallDirs)
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/changelog")
+file(STRINGS "${PROJECT_SOURCE_DIR}/changelog" heading LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+if(NOT heading MATCHES "^[a-z0-9.+-]+ \\(${version_pattern}\\) ")
+  message(FATAL_ERROR "changelog: the newest entry is not for ${PROJECT_VERSION}, the version in project()")
+endif()
+file(STRINGS "${PROJECT_SOURCE_DIR}/changelog" trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT trailer MATCHES ", ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "changelog: no date in the newest entry's trailer line")
+endif()
+set(day "0${CMAKE_MATCH_1}")
+set(year "${CMAKE_MATCH_3}")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${CMAKE_MATCH_2}" month)
+if(month LESS 0)
+  message(FATAL_ERROR "changelog: no month called ${CMAKE_MATCH_2}")
+endif()
+math(EXPR month "${month} + 101")
+string(SUBSTRING "${month}" 1 2 month)
+string(REGEX REPLACE ".*(..)$" "\\1" day "${day}")
+set(FIXEDTEXT_DATE "${year}-${month}-${day}")
+set(FIXEDTEXT_MAN_PAGE "${PROJECT_BINARY_DIR}/fixedtext.1")
+configure_file(fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
 
 if(WIN32)
   find_program(GROFF_EXECUTABLE groff REQUIRED)
   set(manual "${PROJECT_BINARY_DIR}/fixedtext.txt")
   add_custom_command(OUTPUT "${manual}"
-    COMMAND "${GROFF_EXECUTABLE}" -man -Tascii -P-cbou "${PROJECT_SOURCE_DIR}/fixedtext.1" > "${manual}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/fixedtext.1"
+    COMMAND "${GROFF_EXECUTABLE}" -man -Tascii -P-cbou "${FIXEDTEXT_MAN_PAGE}" > "${manual}"
+    DEPENDS "${FIXEDTEXT_MAN_PAGE}"
     COMMENT "Rendering the manual as text"
     VERBATIM)
   add_custom_target(fixedtext_docs ALL DEPENDS "${manual}")
@@ -19,15 +49,15 @@ endif()
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(compressed_docs "")
-foreach(doc IN ITEMS fixedtext.1 changelog)
-  set(copy "${PROJECT_BINARY_DIR}/${doc}")
-  add_custom_command(OUTPUT "${copy}.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/${doc}" "${copy}"
-    COMMAND "${GZIP_EXECUTABLE}" -9nf "${copy}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/${doc}"
-    COMMENT "Compressing ${doc}"
+foreach(doc IN ITEMS "${FIXEDTEXT_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/changelog")
+  get_filename_component(name "${doc}" NAME)
+  set(compressed "${PROJECT_BINARY_DIR}/${name}.gz")
+  add_custom_command(OUTPUT "${compressed}"
+    COMMAND "${GZIP_EXECUTABLE}" -9nc "${doc}" > "${compressed}"
+    DEPENDS "${doc}"
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  list(APPEND compressed_docs "${copy}.gz")
+  list(APPEND compressed_docs "${compressed}")
 endforeach()
 add_custom_target(fixedtext_docs ALL DEPENDS ${compressed_docs})
 

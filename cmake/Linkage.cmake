@@ -8,6 +8,10 @@
 # of the toolchain's. Sets FIXEDTEXT_LINKAGE (static or dynamic) and
 # FIXEDTEXT_C_LIBRARY (musl or glibc on Linux) for the tests and the packages.
 
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+
 option(FIXEDTEXT_STATIC "Link fixedtext as a static PIE where the toolchain can" ON)
 set(FIXEDTEXT_LIBC auto CACHE STRING
   "C library of the static build: auto (musl where found, else glibc), musl or glibc")

@@ -1,8 +1,10 @@
 # The packages cpack makes: for Linux a Debian package, an RPM (native builds)
 # and a tarball of the install; for Windows a ZIP file.
 
+include(GNUInstallDirs)
+
 set(FIXEDTEXT_MAINTAINER "fixedtext authors <fixedtext@example.org>"
-  CACHE STRING "Maintainer named in the Debian package and the RPM changelog")
+  CACHE STRING "The Debian package's maintainer and the RPM's Packager")
 set(CPACK_PACKAGE_VENDOR "the fixedtext authors")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "fixedtext writes two lines of nine letters a, the line 'turn Left' and\n"

@@ -1,6 +1,8 @@
 # The RPM beside the Debian package: the same files, a capitalised summary,
 # the licence, and the changelog converted from the Debian one.
 
+include(GNUInstallDirs)
+
 list(APPEND CPACK_GENERATOR RPM)
 set(FIXEDTEXT_RPM_PACKAGE ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)

@@ -2,28 +2,38 @@
 // environment and all three standard streams, and checks the bytes it
 // writes to standard output and standard error and how it ends. A cross
 // build starts the program through the emulator that runs this suite.
-
-#include "program_under_test.h"
+//
+// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--] [LAUNCHER...] PROGRAM
+// The program is started as LAUNCHER... PROGRAM ARGUMENT..., or PROGRAM alone.
+// --strace says that this build counts the program's writes with STRACE;
+// given empty, strace was not found and the test that counts them fails.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// From the command line: how to start the program, and strace if this
+// build counts the program's writes.
+std::vector<std::string> program_command;
+bool counts_writes = false;
+std::string strace;
 
 const std::string kText =
     "aaaaaaaaa\n"
@@ -38,9 +48,11 @@ const std::string kTextOnTerminal =
     "turn Left\r\n"
     "**************************************************";
 
-// Far longer than the program needs even under a sanitizer; a run that takes
-// this long is waiting for something, such as input that never comes.
+// Far longer than the program needs even under a sanitizer or an emulator;
+// a run that takes this long is waiting for something, such as input that
+// never comes. Every wait and every read of a run ends at its deadline.
 constexpr std::chrono::seconds kTimeLimit{10};
+using Clock = std::chrono::steady_clock;
 
 enum class Input { Closed, Empty, Terminal, SilentPipe };
 enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe };
@@ -178,21 +190,19 @@ Pty make_pty()
     return {std::move(master), std::move(terminal)};
 }
 
-// Reads from the start of a file, or all a pipe or terminal still holds.
-// A terminal's master end reports EIO once the program's end is closed.
-std::string read_all(const Fd& fd)
+// A regular file's whole content, read without moving its offset.
+std::string file_contents(const Fd& fd)
 {
-    (void)::lseek(fd.get(), 0, SEEK_SET);  // fails harmlessly on a pipe or terminal
     std::string data;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::pread(fd.get(), buffer, sizeof buffer, static_cast<off_t>(data.size()));
         if (n > 0)
             data.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno == EIO)
+        else if (n == 0)
             return data;
         else if (errno != EINTR)
-            fail("read");
+            fail("pread");
     }
 }
 
@@ -215,6 +225,10 @@ std::string read_all(const Fd& fd)
             ::_exit(126);
     }
 
+    // A group of its own, so that a run past its deadline is killed with
+    // everything it started.
+    (void)::setpgid(0, 0);
+
     struct sigaction action {};
     action.sa_handler = ignore_sigpipe ? SIG_IGN : SIG_DFL;
     sigset_t none;
@@ -226,28 +240,78 @@ std::string read_all(const Fd& fd)
     ::_exit(127);
 }
 
-std::string wait_bounded(pid_t pid)
+std::string describe(int status)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done < 0 && errno != EINTR)
-            fail("waitpid");
-        if (done == pid)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            (void)::kill(pid, SIGKILL);
-            (void)::waitpid(pid, &status, 0);
-            return "timed out";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     if (WIFEXITED(status))
         return exited(WEXITSTATUS(status));
     if (WIFSIGNALED(status))
         return killed_by(WTERMSIG(status));
     return "wait status " + std::to_string(status);
+}
+
+// A pipe or terminal that the program writes to, read while it runs.
+struct Reading {
+    const Fd& from;
+    std::string& into;
+};
+
+// Waits for the processes and reads the streams together, until every
+// process has ended and every stream is at its end, or until the deadline:
+// then the processes still running are killed. Returns each process's
+// status, in order, or "timed out".
+std::vector<std::string> finish(const std::vector<pid_t>& pids, const std::vector<Reading>& readings,
+                                Clock::time_point deadline)
+{
+    std::vector<std::string> statuses(pids.size());
+    size_t running = pids.size();
+    std::vector<pollfd> open;
+    for (const Reading& reading : readings)
+        open.push_back({reading.from.get(), POLLIN, 0});
+    size_t still_open = open.size();
+    while ((running > 0 || still_open > 0) && Clock::now() < deadline) {
+        // While a process runs, look at it every millisecond.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int timeout = running > 0 ? 1 : static_cast<int>(std::min<decltype(left)>(left, 100));
+        if (::poll(open.data(), open.size(), timeout) < 0 && errno != EINTR)
+            fail("poll");
+        for (size_t i = 0; i < open.size(); i++) {
+            if (open[i].fd < 0 || open[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(open[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                readings[i].into.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno == EIO) {
+                // A terminal's master end reports EIO once the program's end is closed.
+                open[i].fd = -1;
+                still_open--;
+            } else if (errno != EINTR) {
+                fail("read");
+            }
+        }
+        for (size_t i = 0; i < pids.size(); i++) {
+            int status = 0;
+            if (!statuses[i].empty())
+                continue;
+            const pid_t done = ::waitpid(pids[i], &status, WNOHANG);
+            if (done < 0 && errno != EINTR)
+                fail("waitpid");
+            if (done == pids[i]) {
+                statuses[i] = describe(status);
+                running--;
+            }
+        }
+    }
+    for (size_t i = 0; i < pids.size(); i++) {
+        if (statuses[i].empty()) {
+            (void)::kill(-pids[i], SIGKILL);
+            (void)::kill(pids[i], SIGKILL);
+            int status = 0;
+            (void)::waitpid(pids[i], &status, 0);
+            statuses[i] = "timed out";
+        }
+    }
+    return statuses;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
@@ -259,11 +323,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-// The ends of an output stream: the program's, and ours to read it back.
-// An empty program end leaves the stream closed; an empty back end, unread.
+// The ends of an output stream: the program's, and ours to read it back,
+// a file afterwards, or a pipe or terminal while the program runs. An empty
+// program end leaves the stream closed; an empty back end, unread.
 struct Sink {
     Fd program_end;
     Fd back;
+    bool is_file = false;
 };
 
 Sink make_sink(Output output)
@@ -273,6 +339,7 @@ Sink make_sink(Output output)
     case Output::File:
         sink.program_end = temp_file();
         sink.back = duplicate(sink.program_end);
+        sink.is_file = true;
         break;
     case Output::Pipe: {
         Ends pipe = make_pipe();
@@ -302,12 +369,11 @@ Sink make_sink(Output output)
 // program, run by the emulator if there is one, run by the tracer if asked.
 pid_t spawn(const Invocation& call, const int (&streams)[3])
 {
-    const std::vector<std::string> launcher = FIXEDTEXT_LAUNCHER;
     std::vector<std::string> arg_strings = call.tracer;
-    arg_strings.insert(arg_strings.end(), launcher.begin(), launcher.end());
-    const bool direct = arg_strings.empty();
-    const std::string path = direct ? FIXEDTEXT_PROGRAM : arg_strings.front();
-    arg_strings.emplace_back(direct ? "fixedtext" : FIXEDTEXT_PROGRAM);
+    arg_strings.insert(arg_strings.end(), program_command.begin(), program_command.end());
+    const std::string path = arg_strings.front();
+    if (arg_strings.size() == 1)
+        arg_strings.front() = "fixedtext";
     arg_strings.insert(arg_strings.end(), call.args.begin(), call.args.end());
     std::vector<std::string> env_strings = call.env;
     const std::vector<char*> argv = pointers(arg_strings);
@@ -318,11 +384,13 @@ pid_t spawn(const Invocation& call, const int (&streams)[3])
         fail("fork");
     if (pid == 0)
         exec_child(streams, path.c_str(), argv.data(), envp.data(), call.ignore_sigpipe);
+    (void)::setpgid(pid, pid);  // as the child does, whichever comes first
     return pid;
 }
 
 Outcome run(const Invocation& call)
 {
+    const auto deadline = Clock::now() + kTimeLimit;
     Fd in;              // the program's end; an empty Fd leaves that stream closed
     Fd held_open;       // our end of its input: never written, closed only after it ends
     switch (call.input) {
@@ -352,12 +420,17 @@ Outcome run(const Invocation& call)
     out.program_end.reset();
     err.program_end.reset();
     Outcome outcome;
-    outcome.status = wait_bounded(pid);
+    std::vector<Reading> readings;
+    if (out.back.get() >= 0 && !out.is_file)
+        readings.push_back({out.back, outcome.out});
+    if (err.back.get() >= 0 && !err.is_file)
+        readings.push_back({err.back, outcome.err});
+    outcome.status = finish({pid}, readings, deadline).front();
     held_open.reset();
-    if (out.back.get() >= 0)
-        outcome.out = read_all(out.back);
-    if (err.back.get() >= 0)
-        outcome.err = read_all(err.back);
+    if (out.is_file)
+        outcome.out = file_contents(out.back);
+    if (err.is_file)
+        outcome.err = file_contents(err.back);
     return outcome;
 }
 
@@ -529,12 +602,11 @@ TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
         pids.push_back(spawn(call, {in.get(), pipe.write.get(), err.program_end.get()}));
     pipe.write.reset();
 
-    const std::string out = read_all(pipe.read);
-    int succeeded = 0;
-    for (const pid_t pid : pids)
-        succeeded += wait_bounded(pid) == exited(0);
-    EXPECT_EQ(succeeded, kRuns);
-    EXPECT_EQ(read_all(err.back), "");
+    // Each run has the time limit from the moment the last one started.
+    std::string out;
+    const std::vector<std::string> statuses = finish(pids, {{pipe.read, out}}, Clock::now() + kTimeLimit);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), exited(0)), kRuns);
+    EXPECT_EQ(file_contents(err.back), "");
     ASSERT_EQ(out.size(), kRuns * kText.size());
     for (size_t at = 0; at < out.size(); at += kText.size())
         ASSERT_EQ(out.substr(at, kText.size()), kText) << "torn text at byte " << at;
@@ -562,9 +634,11 @@ class OneWrite : public testing::TestWithParam<SuccessCase> {};
 
 TEST_P(OneWrite, CarriesTheWholeText)
 {
-    const std::string strace = FIXEDTEXT_STRACE;
-    if (strace.empty())
-        GTEST_SKIP() << "strace was not found when this test was built";
+    if (!counts_writes)
+        GTEST_SKIP() << "this build does not count the program's writes (no --strace)";
+    ASSERT_FALSE(strace.empty()) << "strace was not found when this build was configured, and this test needs it: "
+                                    "install strace (Debian: strace) and configure again";
+    ASSERT_EQ(::access(strace.c_str(), X_OK), 0) << "cannot run strace at " << strace << ", which this test needs";
     TempFile trace;
     Invocation call = GetParam().call;
     call.tracer = {strace, "-qq", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e", "signal=none",
@@ -573,9 +647,34 @@ TEST_P(OneWrite, CarriesTheWholeText)
     const Outcome outcome = run(call);
     ASSERT_EQ(outcome.status, exited(0)) << outcome.err;
     EXPECT_EQ(outcome.out, GetParam().text);
-    EXPECT_EQ(stdout_writes(read_all(trace.release())), std::vector<long>{80});
+    EXPECT_EQ(stdout_writes(file_contents(trace.release())), std::vector<long>{80});
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(output_cases()), CaseName{});
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    int first = 1;
+    for (; first < argc; first++) {
+        const std::string arg = argv[first];
+        if (arg == "--") {
+            first++;
+            break;
+        }
+        if (arg.rfind("--strace=", 0) != 0)
+            break;
+        counts_writes = true;
+        strace = arg.substr(arg.find('=') + 1);
+    }
+    program_command.assign(argv + first, argv + argc);
+    // Listing the tests needs no program.
+    if (program_command.empty() && !GTEST_FLAG_GET(list_tests)) {
+        (void)std::fprintf(stderr, "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--] [LAUNCHER...] PROGRAM\n",
+                           argv[0]);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -2,13 +2,16 @@
 # Makes one package of the build and runs its linter, failing on any error
 # or warning: lintian is told so by its options; rpmlint exits 0 on warnings,
 # so its summary is read too.
-# Usage: package_lint.sh DEB|RPM CPACK CPACK_CONFIG OUTPUT_DIR LINTER [OPTION...]
+# BUILD_CONFIG is the configuration packaged, such as Release.
+# Usage: package_lint.sh DEB|RPM CPACK CPACK_CONFIG BUILD_CONFIG OUTPUT_DIR LINTER [OPTION...]
 set -u
-generator=$1 cpack=$2 config=$3 out=$4
-shift 4
+generator=$1 cpack=$2 config=$3 build_config=$4 out=$5
+shift 5
 
 rm -rf "$out"
-"$cpack" -G "$generator" --config "$config" -B "$out" >"$out.log" 2>&1 || { cat "$out.log"; exit 1; }
+mkdir -p "$out" || exit 1
+"$cpack" -G "$generator" -C "$build_config" --config "$config" -B "$out" >"$out/cpack.log" 2>&1 ||
+    { cat "$out/cpack.log"; exit 1; }
 case $generator in
 DEB) package=$(find "$out" -maxdepth 1 -name '*.deb') ;;
 RPM) package=$(find "$out" -maxdepth 1 -name '*.rpm') ;;

@@ -3,34 +3,37 @@
 # and the packages' linters. A cross build runs the suite, and the program
 # it starts, under the emulator.
 
-# strace shows how many writes carry the text; without it that test is skipped.
-find_program(STRACE_EXECUTABLE strace)
+# strace counts the writes that carry the text. It is one of the suite's
+# prerequisites: without it, the test that counts them fails and says why.
+find_program(STRACE_EXECUTABLE strace DOC "strace, which counts the program's writes (Debian: strace)")
 set(strace "")
 if(STRACE_EXECUTABLE)
   set(strace "${STRACE_EXECUTABLE}")
+else()
+  message(STATUS "fixedtext: strace not found (Debian: strace); the one-write test will fail")
 endif()
-set(launcher "")
-foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
-  string(APPEND launcher "\"${word}\", ")
-endforeach()
-file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/program_under_test.h" CONTENT
-"// Written by CMake: the program under test and how to start it.
-#define FIXEDTEXT_PROGRAM \"$<TARGET_FILE:fixedtext>\"
-#define FIXEDTEXT_LAUNCHER {${launcher}}
-#define FIXEDTEXT_STRACE \"${strace}\"
-")
 
-add_executable(fixedtext_test fixedtext_test.cpp)
-target_include_directories(fixedtext_test PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
-target_link_libraries(fixedtext_test PRIVATE fixedtext_options GTest::gtest_main)
-add_dependencies(fixedtext_test fixedtext)
-gtest_discover_tests(fixedtext_test NO_PRETTY_VALUES)
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(STATUS "fixedtext: no emulator found to run ${CMAKE_SYSTEM_PROCESSOR} programs (Debian: qemu-user); leaving out the suite")
+else()
+  # How the suite starts the program: through the emulator of a cross
+  # build, if any, and the program of the configuration under test, which
+  # is why the tests are listed when they run, once per configuration.
+  set(program_command ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:fixedtext>")
+  add_executable(fixedtext_test fixedtext_test.cpp)
+  target_link_libraries(fixedtext_test PRIVATE fixedtext_options GTest::gtest)
+  add_dependencies(fixedtext_test fixedtext)
+  gtest_discover_tests(fixedtext_test NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+    EXTRA_ARGS "--strace=${strace}" -- ${program_command}
+    PROPERTIES TIMEOUT 60)
+endif()
 
 if(CMAKE_READELF)
   add_test(NAME elf_hardening
     COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/elf_hardening.sh"
             "${CMAKE_READELF}" "$<TARGET_FILE:fixedtext>" "${FIXEDTEXT_LINKAGE}"
             "${FIXEDTEXT_C_LIBRARY}" "${FIXEDTEXT_PACKED_RELOCATIONS}")
+  set_tests_properties(elf_hardening PROPERTIES TIMEOUT 60)
 endif()
 
 # The remaining tests build again from copies of the source or package the
@@ -42,7 +45,7 @@ endif()
 add_test(NAME reproducible_build
   COMMAND "${CMAKE_COMMAND}"
           "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-          "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible"
+          "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible/$<CONFIG>"
           "-DGENERATOR=${CMAKE_GENERATOR}"
           "-DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}"
           "-DCXX=${CMAKE_CXX_COMPILER}"
@@ -51,21 +54,24 @@ add_test(NAME reproducible_build
           "-DLIBC=${FIXEDTEXT_LIBC}"
           "-DCPACK=${CMAKE_CPACK_COMMAND}"
           -P "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_build.cmake")
+set_tests_properties(reproducible_build PROPERTIES TIMEOUT 900)
 
 find_program(LINTIAN_EXECUTABLE lintian)
 if(LINTIAN_EXECUTABLE)
   add_test(NAME debian_package_lintian_clean
     COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" DEB
-            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
-            "${CMAKE_CURRENT_BINARY_DIR}/lintian"
+            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake" "$<CONFIG>"
+            "${CMAKE_CURRENT_BINARY_DIR}/lintian/$<CONFIG>"
             "${LINTIAN_EXECUTABLE}" --display-info --fail-on error,warning)
+  set_tests_properties(debian_package_lintian_clean PROPERTIES TIMEOUT 300)
 endif()
 
 find_program(RPMLINT_EXECUTABLE rpmlint)
 if(RPMLINT_EXECUTABLE AND FIXEDTEXT_RPM_PACKAGE)
   add_test(NAME rpm_package_rpmlint_clean
     COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" RPM
-            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
-            "${CMAKE_CURRENT_BINARY_DIR}/rpmlint"
+            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake" "$<CONFIG>"
+            "${CMAKE_CURRENT_BINARY_DIR}/rpmlint/$<CONFIG>"
             "${RPMLINT_EXECUTABLE}" -c "${PROJECT_SOURCE_DIR}/rpmlint.toml")
+  set_tests_properties(rpm_package_rpmlint_clean PROPERTIES TIMEOUT 300)
 endif()

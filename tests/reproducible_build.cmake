@@ -1,7 +1,8 @@
 # Builds fixedtext twice, from two copies of the source in folders of
 # different names and depths into build folders of different names, and
-# fails unless both binaries, and both .deb packages made with the same
-# SOURCE_DATE_EPOCH, are identical byte for byte.
+# fails unless both installed binaries, and both .deb packages made with the
+# same SOURCE_DATE_EPOCH, are identical byte for byte. BUILD_TYPE is the
+# configuration, which a multi-config generator builds in a folder of its own.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
 # for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK.
@@ -16,10 +17,14 @@ function(build_copy source build)
             "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
             "-DFIXEDTEXT_STATIC=${STATIC}" "-DFIXEDTEXT_LIBC=${LIBC}" -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" --config "${BUILD_TYPE}"
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}" --config "${BUILD_TYPE}"
+                          --prefix "${build}/installed" --component program
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=1766188800
-            "${CPACK}" -G DEB --config "${build}/CPackConfig.cmake" -B "${build}/package"
+            "${CPACK}" -G DEB -C "${BUILD_TYPE}" --config "${build}/CPackConfig.cmake" -B "${build}/package"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
@@ -37,7 +42,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 build_copy("${WORK_DIR}/one/src" "${one}")
 build_copy("${WORK_DIR}/second-tree/source-copy" "${two}")
 
-expect_identical("${one}/fixedtext" "${two}/fixedtext")
+expect_identical("${one}/installed/bin/fixedtext" "${two}/installed/bin/fixedtext")
 file(GLOB debs RELATIVE "${one}/package" "${one}/package/*.deb")
 if(NOT debs)
   message(FATAL_ERROR "cpack made no .deb in ${one}/package")

@@ -25,7 +25,8 @@ const std::string kText =
     "**************************************************";
 
 // Far longer than a run takes under Wine; a run that takes this long hangs.
-constexpr DWORD kTimeLimitMs = 20000;
+// The wait for the program and the reading of its pipe end at one deadline.
+constexpr ULONGLONG kTimeLimitMs = 20000;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -80,15 +81,36 @@ Handle temp_file()
                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
 }
 
-std::string read_all(const Handle& handle)
+std::string read_file(const Handle& handle)
 {
-    (void)SetFilePointer(handle.get(), 0, nullptr, FILE_BEGIN);  // fails harmlessly on a pipe
+    if (SetFilePointer(handle.get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        fail("SetFilePointer");
     std::string data;
     char buffer[4096];
     DWORD n = 0;
     while (ReadFile(handle.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
         data.append(buffer, n);
     return data;
+}
+
+// Reads what a pipe holds now, without waiting for more. False once the
+// pipe has ended: every handle to its other end is closed and it is empty.
+bool read_available(const Handle& pipe, std::string& data)
+{
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &available, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE)
+            return false;
+        fail("PeekNamedPipe");
+    }
+    if (available > 0) {
+        std::string buffer(available, '\0');
+        DWORD n = 0;
+        if (!ReadFile(pipe.get(), buffer.data(), available, &n, nullptr))
+            fail("ReadFile");
+        data.append(buffer, 0, n);
+    }
+    return true;
 }
 
 enum class Output { File, Pipe, FullDevice };
@@ -138,19 +160,33 @@ Outcome run(Output output, const std::string& args)
     Handle thread_handle(process.hThread);
 
     Outcome outcome;
-    if (output == Output::Pipe) {
+    bool pipe_open = output == Output::Pipe;
+    if (pipe_open)
         out.reset();  // so that the pipe ends when the program's end closes
-        outcome.out = read_all(back);
-    }
-    if (WaitForSingleObject(process_handle.get(), kTimeLimitMs) != WAIT_OBJECT_0) {
-        (void)TerminateProcess(process_handle.get(), 255);
-        ADD_FAILURE() << "the program did not end within " << kTimeLimitMs << " ms";
+    // Waits for the program and reads its pipe together, looking at both
+    // every millisecond, until both have ended or the deadline has passed.
+    const ULONGLONG deadline = GetTickCount64() + kTimeLimitMs;
+    for (;;) {
+        if (pipe_open)
+            pipe_open = read_available(back, outcome.out);
+        const bool ended = WaitForSingleObject(process_handle.get(), 1) == WAIT_OBJECT_0;
+        if (ended && !pipe_open)
+            break;
+        if (GetTickCount64() >= deadline) {
+            (void)TerminateProcess(process_handle.get(), 255);
+            (void)WaitForSingleObject(process_handle.get(), 5000);
+            ADD_FAILURE() << "the program " << (ended ? "left its pipe open" : "did not end") << " within "
+                          << kTimeLimitMs << " ms";
+            break;
+        }
+        if (ended)
+            Sleep(1);
     }
     if (!GetExitCodeProcess(process_handle.get(), &outcome.exit_code))
         fail("GetExitCodeProcess");
     if (output == Output::File)
-        outcome.out = read_all(out);
-    outcome.err = read_all(err);
+        outcome.out = read_file(out);
+    outcome.err = read_file(err);
     return outcome;
 }
 
