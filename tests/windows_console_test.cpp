@@ -1,6 +1,7 @@
 // Starts fixedtext.exe as a Windows caller would, with its standard output a
 // file, a pipe or a full device, and checks what it writes there and to
-// standard error and how it exits. Windows writes each line break as CR LF.
+// standard error and how it exits, and that it leaves what it shares with
+// its caller as it was. Windows writes each line break as CR LF.
 //
 // Usage: fixedtext_windows_test [GTEST_OPTION...] PROGRAM FULL_DEVICE
 
@@ -69,6 +70,38 @@ Handle open_inheritable(const std::string& path, DWORD access, DWORD disposition
     return handle;
 }
 
+// A copy of a handle for this process alone, sharing the open file and its
+// file pointer.
+Handle duplicate(const Handle& handle)
+{
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle.get(), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        fail("DuplicateHandle");
+    return Handle(copy);
+}
+
+struct Pipe {
+    Handle read;
+    Handle write;
+};
+
+// A pipe whose ends the program can inherit.
+Pipe make_pipe()
+{
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inheritable, 0))
+        fail("CreatePipe");
+    return {Handle(read_end), Handle(write_end)};
+}
+
+void write_all(const Handle& handle, const std::string& data)
+{
+    DWORD n = 0;
+    if (!WriteFile(handle.get(), data.data(), static_cast<DWORD>(data.size()), &n, nullptr) || n != data.size())
+        fail("WriteFile");
+}
+
 // A new file that is gone once its last handle is closed. The program
 // inherits this handle, so after it ends the file is read from the start.
 Handle temp_file()
@@ -121,36 +154,29 @@ struct Outcome {
     DWORD exit_code = 0;
 };
 
-Outcome run(Output output, const std::string& args)
-{
-    Handle in = open_inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    Handle out, back;
-    switch (output) {
-    case Output::File:
-        out = temp_file();
-        break;
-    case Output::Pipe: {
-        HANDLE read_end = nullptr, write_end = nullptr;
-        if (!CreatePipe(&read_end, &write_end, &inheritable, 0))
-            fail("CreatePipe");
-        back = Handle(read_end);
-        out = Handle(write_end);
-        if (!SetHandleInformation(back.get(), HANDLE_FLAG_INHERIT, 0))
-            fail("SetHandleInformation");
-        break;
-    }
-    case Output::FullDevice:
-        out = open_inheritable(full_device, GENERIC_WRITE, OPEN_EXISTING);
-        break;
-    }
-    Handle err = temp_file();
+// The program's standard handles, which it alone keeps once it has started.
+struct Streams {
+    Handle in;
+    Handle out;
+    Handle err;
+};
 
+Streams streams()
+{
+    return {open_inheritable("NUL", GENERIC_READ, OPEN_EXISTING), temp_file(), temp_file()};
+}
+
+// Starts the program and waits for it, reading the pipe `back`, if given,
+// meanwhile, looking at both every millisecond until both have ended or
+// the deadline has passed. Returns its exit code.
+DWORD run_with(Streams streams, const std::string& args, const Handle* back = nullptr, std::string* into = nullptr)
+{
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
+    startup.hStdInput = streams.in.get();
+    startup.hStdOutput = streams.out.get();
+    startup.hStdError = streams.err.get();
     std::string command_line = "\"" + program + "\"" + args;
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
@@ -158,17 +184,16 @@ Outcome run(Output output, const std::string& args)
         fail("CreateProcess");
     Handle process_handle(process.hProcess);
     Handle thread_handle(process.hThread);
+    // Closed here, so that a pipe ends when the program's end closes.
+    streams.in.reset();
+    streams.out.reset();
+    streams.err.reset();
 
-    Outcome outcome;
-    bool pipe_open = output == Output::Pipe;
-    if (pipe_open)
-        out.reset();  // so that the pipe ends when the program's end closes
-    // Waits for the program and reads its pipe together, looking at both
-    // every millisecond, until both have ended or the deadline has passed.
+    bool pipe_open = back != nullptr;
     const ULONGLONG deadline = GetTickCount64() + kTimeLimitMs;
     for (;;) {
         if (pipe_open)
-            pipe_open = read_available(back, outcome.out);
+            pipe_open = read_available(*back, *into);
         const bool ended = WaitForSingleObject(process_handle.get(), 1) == WAIT_OBJECT_0;
         if (ended && !pipe_open)
             break;
@@ -182,10 +207,39 @@ Outcome run(Output output, const std::string& args)
         if (ended)
             Sleep(1);
     }
-    if (!GetExitCodeProcess(process_handle.get(), &outcome.exit_code))
+    DWORD exit_code = 0;
+    if (!GetExitCodeProcess(process_handle.get(), &exit_code))
         fail("GetExitCodeProcess");
+    return exit_code;
+}
+
+Outcome run(Output output, const std::string& args)
+{
+    Streams program_streams = streams();
+    Handle back;
+    switch (output) {
+    case Output::File:
+        back = duplicate(program_streams.out);
+        break;
+    case Output::Pipe: {
+        Pipe pipe = make_pipe();
+        back = std::move(pipe.read);
+        program_streams.out = std::move(pipe.write);
+        if (!SetHandleInformation(back.get(), HANDLE_FLAG_INHERIT, 0))
+            fail("SetHandleInformation");
+        break;
+    }
+    case Output::FullDevice:
+        program_streams.out = open_inheritable(full_device, GENERIC_WRITE, OPEN_EXISTING);
+        break;
+    }
+    const Handle err = duplicate(program_streams.err);
+
+    Outcome outcome;
+    const bool pipe = output == Output::Pipe;
+    outcome.exit_code = run_with(std::move(program_streams), args, pipe ? &back : nullptr, &outcome.out);
     if (output == Output::File)
-        outcome.out = read_file(out);
+        outcome.out = read_file(back);
     outcome.err = read_file(err);
     return outcome;
 }
@@ -229,6 +283,33 @@ TEST(WriteError, FullDeviceExitsOneWithTheSystemsMessage)
     const Outcome outcome = run(Output::FullDevice, "");
     EXPECT_EQ(outcome.exit_code, 1u);
     EXPECT_EQ(outcome.err, "fixedtext: write error: No space left on device\r\n");
+}
+
+// printf 'second\r\nthird\r\n' | { fixedtext; more; }
+TEST(SharedWithCaller, WaitingPipeInputStaysUnread)
+{
+    Pipe pipe = make_pipe();
+    write_all(pipe.write, "second\r\nthird\r\n");
+    pipe.write.reset();
+    const Handle caller = duplicate(pipe.read);
+    Streams program_streams = streams();
+    program_streams.in = std::move(pipe.read);
+    EXPECT_EQ(run_with(std::move(program_streams), ""), 0u);
+    std::string left;
+    const ULONGLONG deadline = GetTickCount64() + kTimeLimitMs;
+    while (read_available(caller, left) && GetTickCount64() < deadline)
+        Sleep(1);
+    EXPECT_EQ(left, "second\r\nthird\r\n");
+}
+
+// (echo header & fixedtext) > report
+TEST(SharedWithCaller, TextFollowsTheDataAtTheOffset)
+{
+    Streams program_streams = streams();
+    write_all(program_streams.out, "header\r\n");
+    const Handle caller = duplicate(program_streams.out);
+    EXPECT_EQ(run_with(std::move(program_streams), ""), 0u);
+    EXPECT_EQ(read_file(caller), "header\r\n" + kText);
 }
 
 }  // namespace
