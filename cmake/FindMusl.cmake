@@ -26,6 +26,13 @@ endif()
 find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h
   PATH_SUFFIXES "${_musl_triplet}" "${_musl_triplet}/include" musl/include
   DOC "musl's C headers")
+# Debian's musl-dev for another architecture (multiarch, musl-dev:arm64) is
+# installed beside the host's own, outside a cross toolchain's root; the
+# triplet's folder holds that target's files alone.
+if(NOT Musl_INCLUDE_DIR AND CMAKE_CROSSCOMPILING)
+  find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h PATH_SUFFIXES "${_musl_triplet}"
+    NO_CMAKE_FIND_ROOT_PATH DOC "musl's C headers")
+endif()
 if(Musl_INCLUDE_DIR)
   # rcrt1.o is in glibc too, so look only beside musl's headers: the Debian
   # layout (include/T, lib/T) or musl's own (PREFIX/include, PREFIX/lib).

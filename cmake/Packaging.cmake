@@ -1,5 +1,5 @@
-# The packages cpack makes: for Linux a Debian package, an RPM (native builds)
-# and a tarball of the install; for Windows a ZIP file.
+# The packages cpack makes: for Linux a Debian package, an RPM and a tarball
+# of the install; for Windows a ZIP file.
 
 include(GNUInstallDirs)
 
@@ -14,6 +14,15 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The same packages from every run: cpack dates every file, and rpm its
+# build, by SOURCE_DATE_EPOCH, which defaults to the changelog's date.
+include(SourceDateEpoch)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackSourceDateEpoch.cmake")
+file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+  "  set(ENV{SOURCE_DATE_EPOCH} ${FIXEDTEXT_CHANGELOG_EPOCH})\n"
+  "endif()\n")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -30,6 +39,10 @@ if(FIXEDTEXT_LINKAGE STREQUAL "static")
 endif()
 
 set(CPACK_GENERATOR DEB TGZ)
+# The tarball is named for the system it runs on, and holds one folder of
+# the same name with bin/, share/ and so on, to unpack and run.
+string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+  CPACK_PACKAGE_FILE_NAME)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL program debian)
@@ -54,7 +67,5 @@ elseif(FIXEDTEXT_LINKAGE STREQUAL "dynamic")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-if(NOT CMAKE_CROSSCOMPILING)
-  include(RpmPackage)
-endif()
+include(RpmPackage)
 include(CPack)

@@ -6,19 +6,29 @@ include(GNUInstallDirs)
 list(APPEND CPACK_GENERATOR RPM)
 set(FIXEDTEXT_RPM_PACKAGE ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+if(CMAKE_CROSSCOMPILING)
+  # rpm's name for the target is the processor's; cpack would name the host's.
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${FIXEDTEXT_MAINTAINER}")
+# rpm records the time and host of the build unless told otherwise; the
+# time is then SOURCE_DATE_EPOCH, which also caps each file's time.
+string(CONCAT CPACK_RPM_SPEC_MORE_DEFINE
+  "%define packager ${FIXEDTEXT_MAINTAINER}\n"
+  "%define use_source_date_epoch_as_buildtime 1\n"
+  "%define clamp_mtime_to_source_date_epoch 1\n"
+  "%define _buildhost reproducible")
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
 string(TOUPPER "${first}" first)
 set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The folders every system has belong to the system's own packages.
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The folders every system has belong to the system's own packages. The
+# RPM installs under /usr, the rpm generator's own prefix: setting
+# CPACK_PACKAGING_INSTALL_PREFIX would move the tarball's files too.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}"
-  "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1")
+  "/usr/${CMAKE_INSTALL_MANDIR}" "/usr/${CMAKE_INSTALL_MANDIR}/man1")
 
 # The Debian changelog's entries, in RPM's form:
 #   * Sun Dec 20 2026 NAME <MAIL> - VERSION-1

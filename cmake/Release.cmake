@@ -1,0 +1,136 @@
+# The release: the source tarball and the packages of every platform,
+# written into FIXEDTEXT_RELEASE_DIR with their SHA256SUMS, and the same
+# bytes from every run. Each platform is a build of this project of its own
+# in a folder under this build folder; the release folder gets the
+# artifacts and nothing else.
+#
+# Adding an artifact takes two steps in the "Artifacts" section below:
+# make the file with a target of its own (fixedtext_release_build makes
+# one for a build of the project and its packages), then list it with
+#   fixedtext_release_artifact(NAME FILE TARGET)
+# NAME being its name in the release, FILE where TARGET writes it. Every
+# step runs with SOURCE_DATE_EPOCH, TZ and LC_ALL set as below.
+
+if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  message(FATAL_ERROR "The release is made on x86-64 Linux, the native platform of its packages")
+endif()
+
+set(FIXEDTEXT_RELEASE_DIR "${PROJECT_BINARY_DIR}/release" CACHE PATH
+  "The folder the release is written to; it is emptied first")
+set(version "${PROJECT_VERSION}")
+
+# Every archive dates its files, and the RPM its build, by SOURCE_DATE_EPOCH:
+# the caller's when set at configure time, else the changelog's date.
+include(SourceDateEpoch)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(FIXEDTEXT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(FIXEDTEXT_SOURCE_DATE_EPOCH "${FIXEDTEXT_CHANGELOG_EPOCH}")
+endif()
+message(STATUS "fixedtext: release ${version} into ${FIXEDTEXT_RELEASE_DIR}, "
+  "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}")
+# The ZIP format keeps local times, so the time zone is fixed too.
+set(release_env "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}" TZ=UTC0 LC_ALL=C)
+
+set(release_artifacts "")
+set(release_files "")
+set(release_targets "")
+function(fixedtext_release_artifact name file target)
+  set(release_artifacts ${release_artifacts} "${name}" PARENT_SCOPE)
+  set(release_files ${release_files} "${file}" PARENT_SCOPE)
+  set(release_targets ${release_targets} "${target}" PARENT_SCOPE)
+endfunction()
+
+# fixedtext_release_build(NAME GENERATORS [SETTING...]): target release_NAME
+# configures and builds the project in the folder NAME without its tests,
+# with the settings given (-D or --toolchain), and makes its packages with
+# cpack's GENERATORS into NAME/packages.
+function(fixedtext_release_build name generators)
+  set(dir "${PROJECT_BINARY_DIR}/${name}")
+  string(REPLACE ";" "$<SEMICOLON>" generators "${generators}")
+  add_custom_target(release_${name}
+    COMMAND ${release_env} "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}" -B "${dir}" -G "${CMAKE_GENERATOR}"
+            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+            "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}" ${ARGN}
+    COMMAND ${release_env} "${CMAKE_COMMAND}" --build "${dir}"
+    COMMAND ${release_env} "${CMAKE_CPACK_COMMAND}" -G "${generators}"
+            --config "${dir}/CPackConfig.cmake" -B "${dir}/packages"
+    COMMENT "Building and packaging fixedtext for ${name}"
+    VERBATIM)
+endfunction()
+
+# ---- Artifacts ----
+
+# The source: every file of the tree but the build folders and git's, in
+# name order, owned by root, dated SOURCE_DATE_EPOCH, with the modes a
+# checkout gets under umask 022. GNU tar, not git, so that an unpacked
+# tarball makes the same release.
+find_program(FIXEDTEXT_TAR NAMES gtar tar DOC "GNU tar, which makes the source tarball")
+execute_process(COMMAND "${FIXEDTEXT_TAR}" --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
+if(NOT tar_version MATCHES "GNU tar")
+  message(FATAL_ERROR "The source tarball needs GNU tar (Debian: tar)")
+endif()
+find_program(FIXEDTEXT_GZIP gzip REQUIRED)
+set(excludes --exclude=./build --exclude=./.git)
+foreach(dir IN ITEMS "${PROJECT_BINARY_DIR}" "${FIXEDTEXT_RELEASE_DIR}")
+  file(RELATIVE_PATH inside "${PROJECT_SOURCE_DIR}" "${dir}")
+  if(inside AND NOT inside MATCHES "^\\.\\.(/|$)" AND NOT IS_ABSOLUTE "${inside}")
+    list(APPEND excludes "--exclude=./${inside}")
+  endif()
+endforeach()
+set(source "${PROJECT_BINARY_DIR}/source/fixedtext-${version}.tar")
+add_custom_target(release_source
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/source"
+  COMMAND ${release_env} "${FIXEDTEXT_TAR}" --create "--file=${source}" --format=gnu --sort=name
+          --owner=0 --group=0 --numeric-owner "--mtime=@${FIXEDTEXT_SOURCE_DATE_EPOCH}" --mode=u=rwX,go=rX
+          --anchored ${excludes} "--transform=s,^\\.,fixedtext-${version}," -C "${PROJECT_SOURCE_DIR}" .
+  COMMAND "${FIXEDTEXT_GZIP}" -9nf "${source}"
+  COMMENT "Making the source tarball"
+  VERBATIM)
+fixedtext_release_artifact(fixedtext-${version}.tar.gz "${source}.gz" release_source)
+
+# Linux on x86-64, the native build.
+fixedtext_release_build(amd64 "DEB;RPM;TGZ" "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}")
+set(packages "${PROJECT_BINARY_DIR}/amd64/packages")
+fixedtext_release_artifact(fixedtext_${version}_amd64.deb "${packages}/fixedtext_${version}_amd64.deb" release_amd64)
+fixedtext_release_artifact(fixedtext-${version}-1.x86_64.rpm "${packages}/fixedtext-${version}-1.x86_64.rpm" release_amd64)
+fixedtext_release_artifact(fixedtext-${version}-linux-x86_64.tar.gz
+  "${packages}/fixedtext-${version}-linux-x86_64.tar.gz" release_amd64)
+
+# Linux on arm64.
+fixedtext_release_build(arm64 "DEB;RPM;TGZ" --toolchain "${PROJECT_SOURCE_DIR}/cmake/toolchain-aarch64-linux-gnu.cmake")
+set(packages "${PROJECT_BINARY_DIR}/arm64/packages")
+fixedtext_release_artifact(fixedtext_${version}_arm64.deb "${packages}/fixedtext_${version}_arm64.deb" release_arm64)
+fixedtext_release_artifact(fixedtext-${version}-1.aarch64.rpm "${packages}/fixedtext-${version}-1.aarch64.rpm" release_arm64)
+fixedtext_release_artifact(fixedtext-${version}-linux-aarch64.tar.gz
+  "${packages}/fixedtext-${version}-linux-aarch64.tar.gz" release_arm64)
+
+# Windows x64.
+fixedtext_release_build(windows ZIP --toolchain "${PROJECT_SOURCE_DIR}/cmake/toolchain-mingw-w64-x86_64.cmake")
+fixedtext_release_artifact(fixedtext-${version}-win64.zip
+  "${PROJECT_BINARY_DIR}/windows/packages/fixedtext-${version}-win64.zip" release_windows)
+
+# ---- The release folder ----
+
+# The artifacts under their names, and SHA256SUMS in sha256sum's format.
+set(copies "")
+foreach(name file IN ZIP_LISTS release_artifacts release_files)
+  list(APPEND copies COMMAND "${CMAKE_COMMAND}" -E copy "${file}" "${FIXEDTEXT_RELEASE_DIR}/${name}")
+endforeach()
+set(sorted_artifacts ${release_artifacts})
+list(SORT sorted_artifacts)
+add_custom_target(release ALL
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${FIXEDTEXT_RELEASE_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${FIXEDTEXT_RELEASE_DIR}"
+  ${copies}
+  COMMAND "${CMAKE_COMMAND}" -E chdir "${FIXEDTEXT_RELEASE_DIR}"
+          "${CMAKE_COMMAND}" -E sha256sum ${sorted_artifacts} > "${FIXEDTEXT_RELEASE_DIR}/SHA256SUMS"
+  COMMENT "Writing the release into ${FIXEDTEXT_RELEASE_DIR}"
+  VERBATIM)
+list(REMOVE_DUPLICATES release_targets)
+add_dependencies(release ${release_targets})
+
+include(CTest)
+if(BUILD_TESTING)
+  include("${PROJECT_SOURCE_DIR}/tests/release.cmake")
+endif()
