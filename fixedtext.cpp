@@ -5,6 +5,9 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#ifdef _WIN32
+#include <stdlib.h>
+#endif
 
 void aa()
 {
@@ -40,6 +43,13 @@ int main()
     // there because some C libraries' fclose drops a failed flush's error.
     const bool failed_earlier = ferror(stdout) != 0;
     if (fflush(stdout) != 0 || fclose(stdout) != 0 || failed_earlier) {
+#ifdef _WIN32
+        // The C runtime turns the system's errors for a pipe whose reader
+        // has gone (ERROR_BROKEN_PIPE 109, ERROR_NO_DATA 232 and
+        // ERROR_PIPE_NOT_CONNECTED 233) into EINVAL; _doserrno keeps them.
+        if (errno == EINVAL && (_doserrno == 109 || _doserrno == 232 || _doserrno == 233))
+            errno = EPIPE;
+#endif
         (void)fprintf(stderr, "fixedtext: write error: %s\n", strerror(errno));
         return 1;
     }

@@ -1,7 +1,8 @@
 # The man page and the documents installed beside the program. Installed
 # documentation is compressed, as man and Debian expect; -n keeps the name
 # and time out of the gzip header. Windows has no man, so there the manual is
-# rendered to plain text (Debian: groff-base) and goes beside the program.
+# rendered to plain text with CR LF line breaks (Debian: groff-base) and goes
+# beside the program.
 #
 # The man page's header names the version from project() and the date of
 # the newest changelog entry, which must be this version's: a build gives
@@ -37,8 +38,9 @@ if(WIN32)
   find_program(GROFF_EXECUTABLE groff REQUIRED)
   set(manual "${PROJECT_BINARY_DIR}/fixedtext.txt")
   add_custom_command(OUTPUT "${manual}"
-    COMMAND "${GROFF_EXECUTABLE}" -man -Tascii -P-cbou "${FIXEDTEXT_MAN_PAGE}" > "${manual}"
-    DEPENDS "${FIXEDTEXT_MAN_PAGE}"
+    COMMAND "${CMAKE_COMMAND}" "-DGROFF=${GROFF_EXECUTABLE}" "-DPAGE=${FIXEDTEXT_MAN_PAGE}"
+            "-DOUT=${manual}" -P "${PROJECT_SOURCE_DIR}/cmake/WindowsManual.cmake"
+    DEPENDS "${FIXEDTEXT_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/cmake/WindowsManual.cmake"
     COMMENT "Rendering the manual as text"
     VERBATIM)
   add_custom_target(fixedtext_docs ALL DEPENDS "${manual}")

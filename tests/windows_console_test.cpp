@@ -1,5 +1,5 @@
 // Starts fixedtext.exe as a Windows caller would, with its standard output a
-// file, a pipe or a full device, and checks what it writes there and to
+// file, a pipe, a pipe whose reader has gone or a full device, and checks what it writes there and to
 // standard error and how it exits, and that it leaves what it shares with
 // its caller as it was. Windows writes each line break as CR LF.
 //
@@ -146,7 +146,7 @@ bool read_available(const Handle& pipe, std::string& data)
     return true;
 }
 
-enum class Output { File, Pipe, FullDevice };
+enum class Output { File, Pipe, ReaderGone, FullDevice };
 
 struct Outcome {
     std::string out;
@@ -229,6 +229,11 @@ Outcome run(Output output, const std::string& args)
             fail("SetHandleInformation");
         break;
     }
+    case Output::ReaderGone: {
+        Pipe pipe = make_pipe();  // whose read end is closed at the brace
+        program_streams.out = std::move(pipe.write);
+        break;
+    }
     case Output::FullDevice:
         program_streams.out = open_inheritable(full_device, GENERIC_WRITE, OPEN_EXISTING);
         break;
@@ -278,12 +283,25 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,
                                          SuccessCase{"Long", Output::File, " " + std::string(20000, 'x')}),
                          case_name);
 
-TEST(WriteError, FullDeviceExitsOneWithTheSystemsMessage)
+struct ErrorCase {
+    const char* name;
+    Output output;
+    const char* message;
+};
+
+class WriteError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(WriteError, ExitsOneWithTheSystemsMessage)
 {
-    const Outcome outcome = run(Output::FullDevice, "");
+    const Outcome outcome = run(GetParam().output, "");
     EXPECT_EQ(outcome.exit_code, 1u);
-    EXPECT_EQ(outcome.err, "fixedtext: write error: No space left on device\r\n");
+    EXPECT_EQ(outcome.err, std::string("fixedtext: write error: ") + GetParam().message + "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Output, WriteError,
+                         testing::Values(ErrorCase{"FullDevice", Output::FullDevice, "No space left on device"},
+                                         ErrorCase{"ReaderGone", Output::ReaderGone, "Broken pipe"}),
+                         [](const testing::TestParamInfo<ErrorCase>& param) { return std::string(param.param.name); });
 
 // printf 'second\r\nthird\r\n' | { fixedtext; more; }
 TEST(SharedWithCaller, WaitingPipeInputStaysUnread)

@@ -1,5 +1,6 @@
 # Makes the Windows ZIP and fails unless it holds, in one folder named after
-# the file, exactly the program, the licence and the manual as readable text.
+# the file, exactly the program, the licence and the manual as readable text
+# with CR LF line breaks that speaks of Windows alone.
 #
 # Run with cmake -P, given CPACK, CONFIG (the build's CPackConfig.cmake) and
 # OUT, a folder of its own.
@@ -27,5 +28,18 @@ file(READ "${OUT}/unpacked/${top}/fixedtext.txt" manual)
 if(NOT manual MATCHES "fixedtext - write a fixed 80-character text to standard output"
    OR manual MATCHES "(^|\n)\\.[A-Z][A-Z]")
   message(FATAL_ERROR "${top}/fixedtext.txt is not the manual rendered as text")
+endif()
+# Read as bytes, one "xx " for each: file(READ) drops carriage returns.
+file(READ "${OUT}/unpacked/${top}/fixedtext.txt" bytes HEX)
+string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
+string(REGEX MATCHALL "0a " line_feeds "${bytes}")
+string(REGEX MATCHALL "0d 0a " line_breaks "${bytes}")
+list(LENGTH line_feeds line_feeds)
+list(LENGTH line_breaks line_breaks)
+if(line_breaks EQUAL 0 OR NOT line_breaks EQUAL line_feeds)
+  message(FATAL_ERROR "${top}/fixedtext.txt: ${line_breaks} of its ${line_feeds} line feeds follow a carriage return")
+endif()
+if(manual MATCHES "SIGPIPE|/dev/full")
+  message(FATAL_ERROR "${top}/fixedtext.txt speaks of ${CMAKE_MATCH_0}, which Windows does not have")
 endif()
 message(STATUS "${zip}: ${files}")
