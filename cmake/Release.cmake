@@ -9,7 +9,8 @@
 # one for a build of the project and its packages), then list it with
 #   fixedtext_release_artifact(NAME FILE TARGET)
 # NAME being its name in the release, FILE where TARGET writes it. Every
-# step runs with SOURCE_DATE_EPOCH, TZ and LC_ALL set as below.
+# step runs as ${release_env} does: with SOURCE_DATE_EPOCH, TZ, LC_ALL and
+# the umask set.
 
 if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
   message(FATAL_ERROR "The release is made on x86-64 Linux, the native platform of its packages")
@@ -29,8 +30,11 @@ else()
 endif()
 message(STATUS "fixedtext: release ${version} into ${FIXEDTEXT_RELEASE_DIR}, "
   "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}")
-# The ZIP format keeps local times, so the time zone is fixed too.
-set(release_env "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}" TZ=UTC0 LC_ALL=C)
+# The ZIP format keeps local times, so the time zone is fixed too, and cpack
+# gives its own files and folders the modes the umask leaves.
+find_program(FIXEDTEXT_SH sh REQUIRED)
+set(release_env "${FIXEDTEXT_SH}" -c "umask 022 && exec \"$@\"" sh
+  "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}" TZ=UTC0 LC_ALL=C)
 
 set(release_artifacts "")
 set(release_files "")

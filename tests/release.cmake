@@ -1,1 +1,37 @@
-# The tests of the release.
+# The tests of the release: what its folder holds, the packages' linters,
+# that it is the same made again elsewhere and otherwise, and that the
+# source tarball builds the very program that the packages ship.
+# Included by cmake/Release.cmake, after the artifacts are listed.
+
+set(tests "${PROJECT_SOURCE_DIR}/tests")
+set(work "${PROJECT_BINARY_DIR}/tests")
+set(version "${PROJECT_VERSION}")
+
+add_test(NAME release_folder
+  COMMAND "${CMAKE_COMMAND}" "-DRELEASE_DIR=${FIXEDTEXT_RELEASE_DIR}" "-DARTIFACTS=${release_artifacts}"
+          "-DVERSION=${version}" "-DWORK_DIR=${work}/folder" -P "${tests}/release_folder.cmake")
+
+find_program(LINTIAN_EXECUTABLE lintian)
+if(LINTIAN_EXECUTABLE)
+  add_test(NAME release_debian_packages_lintian_clean
+    COMMAND "${LINTIAN_EXECUTABLE}" --display-info --fail-on error,warning
+            "${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb"
+            "${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_arm64.deb")
+endif()
+find_program(RPMLINT_EXECUTABLE rpmlint)
+if(RPMLINT_EXECUTABLE)
+  # --strict: a warning fails too.
+  add_test(NAME release_rpm_packages_rpmlint_clean
+    COMMAND "${RPMLINT_EXECUTABLE}" --strict -c "${PROJECT_SOURCE_DIR}/rpmlint.toml"
+            "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}-1.x86_64.rpm"
+            "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}-1.aarch64.rpm")
+endif()
+
+add_test(NAME release_reproducible
+  COMMAND sh "${tests}/reproducible_release.sh" "${CMAKE_COMMAND}" "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
+          "${FIXEDTEXT_RELEASE_DIR}" "${work}/reproducible")
+
+add_test(NAME source_tarball_builds_the_packaged_program
+  COMMAND "${CMAKE_COMMAND}" "-DTARBALL=${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
+          "-DDEB=${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb" "-DSTRIP=${CMAKE_STRIP}"
+          "-DWORK_DIR=${work}/source" -P "${tests}/source_tarball.cmake")

@@ -1,0 +1,68 @@
+# Fails unless the release folder holds exactly the artifacts and
+# SHA256SUMS, SHA256SUMS names each artifact once in sha256sum's format with
+# its true digest, and each Linux tarball is one folder of its own name
+# holding the program, its man page and its licence, the program writing
+# the text (the arm64 one under qemu-aarch64, where found).
+#
+# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), VERSION and
+# WORK_DIR, a folder of its own.
+
+set(expected ${ARTIFACTS} SHA256SUMS)
+list(SORT expected)
+file(GLOB found LIST_DIRECTORIES true RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*" "${RELEASE_DIR}/.*")
+list(SORT found)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "${RELEASE_DIR} holds\n  ${found}\nnot\n  ${expected}")
+endif()
+
+file(STRINGS "${RELEASE_DIR}/SHA256SUMS" lines)
+set(named "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9a-f]+)  ([^/]+)$")
+    message(FATAL_ERROR "SHA256SUMS: not in sha256sum's format: ${line}")
+  endif()
+  set(name "${CMAKE_MATCH_2}")
+  file(SHA256 "${RELEASE_DIR}/${name}" digest)
+  if(NOT digest STREQUAL CMAKE_MATCH_1)
+    message(FATAL_ERROR "SHA256SUMS: wrong digest for ${name}")
+  endif()
+  list(APPEND named "${name}")
+endforeach()
+list(SORT named)
+set(artifacts ${ARTIFACTS})
+list(SORT artifacts)
+if(NOT named STREQUAL artifacts)
+  message(FATAL_ERROR "SHA256SUMS names\n  ${named}\nnot\n  ${artifacts}")
+endif()
+
+set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n**************************************************")
+find_program(QEMU NAMES qemu-aarch64 qemu-aarch64-static)
+file(REMOVE_RECURSE "${WORK_DIR}")
+foreach(processor IN ITEMS x86_64 aarch64)
+  set(top "fixedtext-${VERSION}-linux-${processor}")
+  file(ARCHIVE_EXTRACT INPUT "${RELEASE_DIR}/${top}.tar.gz" DESTINATION "${WORK_DIR}")
+  foreach(file IN ITEMS bin/fixedtext share/man/man1/fixedtext.1.gz share/doc/fixedtext/copyright)
+    if(NOT EXISTS "${WORK_DIR}/${top}/${file}")
+      message(FATAL_ERROR "${top}.tar.gz has no ${top}/${file}")
+    endif()
+  endforeach()
+  set(launcher "")
+  if(processor STREQUAL "aarch64")
+    if(NOT QEMU)
+      continue()
+    endif()
+    set(launcher "${QEMU}")
+  endif()
+  execute_process(COMMAND ${launcher} "${WORK_DIR}/${top}/bin/fixedtext"
+    OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL text)
+    message(FATAL_ERROR "${top}/bin/fixedtext exited ${status} and wrote\n${out}")
+  endif()
+  message(STATUS "${top}.tar.gz: unpacked, its program writes the text")
+endforeach()
+file(GLOB tops RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+list(LENGTH tops count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "the Linux tarballs unpacked into ${tops}, not one folder each")
+endif()
+message(STATUS "${RELEASE_DIR}: ${found}, SHA256SUMS right")
