@@ -21,12 +21,15 @@ set(FIXEDTEXT_RELEASE_DIR "${PROJECT_BINARY_DIR}/release" CACHE PATH
 set(version "${PROJECT_VERSION}")
 
 # Every archive dates its files, and the RPM its build, by SOURCE_DATE_EPOCH:
-# the caller's when set at configure time, else the changelog's date.
+# the caller's when set at configure time, else the changelog's date, which
+# is also what the packages of each build default to.
 include(SourceDateEpoch)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(FIXEDTEXT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+  set(epoch_env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}")
 else()
   set(FIXEDTEXT_SOURCE_DATE_EPOCH "${FIXEDTEXT_CHANGELOG_EPOCH}")
+  set(epoch_env --unset=SOURCE_DATE_EPOCH)
 endif()
 message(STATUS "fixedtext: release ${version} into ${FIXEDTEXT_RELEASE_DIR}, "
   "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}")
@@ -34,7 +37,7 @@ message(STATUS "fixedtext: release ${version} into ${FIXEDTEXT_RELEASE_DIR}, "
 # gives its own files and folders the modes the umask leaves.
 find_program(FIXEDTEXT_SH sh REQUIRED)
 set(release_env "${FIXEDTEXT_SH}" -c "umask 022 && exec \"$@\"" sh
-  "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}" TZ=UTC0 LC_ALL=C)
+  "${CMAKE_COMMAND}" -E env ${epoch_env} TZ=UTC0 LC_ALL=C)
 
 set(release_artifacts "")
 set(release_files "")
