@@ -8,9 +8,10 @@
 # make the file with a target of its own (fixedtext_release_build makes
 # one for a build of the project and its packages), then list it with
 #   fixedtext_release_artifact(NAME FILE TARGET)
-# NAME being its name in the release, FILE where TARGET writes it. Every
-# step runs as ${release_env} does: with SOURCE_DATE_EPOCH, TZ, LC_ALL and
-# the umask set.
+# NAME being its name in the release, FILE where TARGET writes it. Run each
+# step's commands with ${release_env} in front, which fixes the time zone,
+# locale and umask, and date what it makes by FIXEDTEXT_SOURCE_DATE_EPOCH.
+# The release's tests check the folder against the list.
 
 if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
   message(FATAL_ERROR "The release is made on x86-64 Linux, the native platform of its packages")
