@@ -52,19 +52,23 @@ endfunction()
 # fixedtext_release_build(NAME GENERATORS [SETTING...]): target release_NAME
 # configures and builds the project afresh in the folder NAME, without its
 # tests, with the settings given (-D or --toolchain), and makes its packages
-# with cpack's GENERATORS into NAME/packages.
+# with cpack's GENERATORS, if any, into NAME/packages.
 function(fixedtext_release_build name generators)
   set(dir "${PROJECT_BINARY_DIR}/${name}")
-  string(REPLACE ";" "$<SEMICOLON>" generators "${generators}")
+  set(package "")
+  if(generators)
+    string(REPLACE ";" "$<SEMICOLON>" generators "${generators}")
+    set(package COMMAND ${release_env} "${CMAKE_CPACK_COMMAND}" -G "${generators}"
+      --config "${dir}/CPackConfig.cmake" -B "${dir}/packages")
+  endif()
   add_custom_target(release_${name}
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${dir}"
     COMMAND ${release_env} "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}" -B "${dir}" -G "${CMAKE_GENERATOR}"
             -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}" ${ARGN}
     COMMAND ${release_env} "${CMAKE_COMMAND}" --build "${dir}"
-    COMMAND ${release_env} "${CMAKE_CPACK_COMMAND}" -G "${generators}"
-            --config "${dir}/CPackConfig.cmake" -B "${dir}/packages"
-    COMMENT "Building and packaging fixedtext for ${name}"
+    ${package}
+    COMMENT "Building fixedtext for ${name}"
     VERBATIM)
 endfunction()
 
