@@ -1,7 +1,8 @@
 // Starts fixedtext.exe as a Windows caller would, with its standard output a
-// file, a pipe, a pipe whose reader has gone or a full device, and checks what it writes there and to
-// standard error and how it exits, and that it leaves what it shares with
-// its caller as it was. Windows writes each line break as CR LF.
+// file, a pipe, a pipe whose reader has gone or a full device, and checks
+// what it writes there and to standard error and how it exits, and that it
+// leaves what it shares with its caller as it was. Windows writes each line
+// break as CR LF.
 //
 // Usage: fixedtext_windows_test [GTEST_OPTION...] PROGRAM FULL_DEVICE
 
