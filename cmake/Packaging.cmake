@@ -17,7 +17,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # The same packages from every run: cpack dates every file, and rpm its
 # build, by SOURCE_DATE_EPOCH, which defaults to the changelog's date.
-include(SourceDateEpoch)
+include(ChangelogDate)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackSourceDateEpoch.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"

@@ -24,7 +24,7 @@ set(version "${PROJECT_VERSION}")
 # Every archive dates its files, and the RPM its build, by SOURCE_DATE_EPOCH:
 # the caller's when set at configure time, else the changelog's date, which
 # is also what the packages of each build default to.
-include(SourceDateEpoch)
+include(ChangelogDate)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(FIXEDTEXT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
   set(epoch_env "SOURCE_DATE_EPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}")

@@ -1,13 +1,13 @@
-# The date of the newest changelog entry, in seconds since 1970: what the
+# The date of the newest changelog entry. Sets FIXEDTEXT_CHANGELOG_DATE, its
+# day as the entry gives it (YYYY-MM-DD), which the man page shows, and
+# FIXEDTEXT_CHANGELOG_EPOCH, its time in seconds since 1970, which the
 # packages record as the time of every file, and the RPM as its build time,
 # when SOURCE_DATE_EPOCH is not set, as Debian's tools take it.
-# Sets FIXEDTEXT_CHANGELOG_EPOCH.
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/changelog")
-file(STRINGS "${PROJECT_SOURCE_DIR}/changelog" trailer LIMIT_COUNT 1
-  REGEX "^ -- .*  [A-Z][a-z][a-z], [0-9]+ [A-Z][a-z][a-z] [0-9]+ [0-9:]+ [+-][0-9]+$")
-if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")
-  message(FATAL_ERROR "changelog: no entry ends with a dated \" -- NAME  DATE\" line")
+file(STRINGS "${PROJECT_SOURCE_DIR}/changelog" trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([+-])([0-9][0-9])([0-9][0-9])$")
+  message(FATAL_ERROR "changelog: the newest entry's trailer line has no date: ${trailer}")
 endif()
 set(day "${CMAKE_MATCH_1}")
 set(year "${CMAKE_MATCH_3}")
@@ -18,6 +18,12 @@ list(FIND months "${CMAKE_MATCH_2}" month)
 if(month LESS 0)
   message(FATAL_ERROR "changelog: ${CMAKE_MATCH_2} is not a month")
 endif()
+math(EXPR two_digits "${month} + 101")
+string(SUBSTRING "${two_digits}" 1 2 two_digits)
+set(FIXEDTEXT_CHANGELOG_DATE "${year}-${two_digits}")
+math(EXPR two_digits "${day} + 100")
+string(SUBSTRING "${two_digits}" 1 2 two_digits)
+string(APPEND FIXEDTEXT_CHANGELOG_DATE "-${two_digits}")
 # Days since 1970-01-01 in the Gregorian calendar, with the months counted
 # from March (0) to February (11) so that a leap day ends the year.
 if(month LESS 2)
