@@ -5,8 +5,9 @@
 # glibc's static start-up probes the processor with cpuid, which traps to the
 # hypervisor on a virtual machine, and applies relocations that musl's does
 # not need. A Windows program is linked statically so that it needs no DLL
-# of the toolchain's. Sets FIXEDTEXT_LINKAGE (static or dynamic) and
-# FIXEDTEXT_C_LIBRARY (musl or glibc on Linux) for the tests and the packages.
+# of the toolchain's; a WASI module always is. Sets FIXEDTEXT_LINKAGE
+# (static or dynamic) and FIXEDTEXT_C_LIBRARY (musl or glibc on Linux,
+# wasi-libc for WASI) for the tests and the packages.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -44,6 +45,31 @@ if(WIN32)
       target_link_options(fixedtext PRIVATE "LINKER:--${flag}")
     endif()
   endforeach()
+  return()
+endif()
+
+if(WASI)
+  # WASI has no dynamic linking: a module holds all its code, wasi-libc's
+  # too. The ELF hardening below does not apply to WebAssembly: the runtime
+  # keeps code, the call stack and the module's memory apart. What is left
+  # is the C stack in that memory, placed first so that an overflow traps
+  # rather than overwrite data. Stripped at link, as the module ships as
+  # built.
+  if(NOT FIXEDTEXT_STATIC OR FIXEDTEXT_SANITIZE OR FIXEDTEXT_LIBC MATCHES "^(musl|glibc)$")
+    message(FATAL_ERROR "a WASI module is linked statically against wasi-libc, without sanitizers: "
+      "leave FIXEDTEXT_STATIC, FIXEDTEXT_LIBC and FIXEDTEXT_SANITIZE at their defaults")
+  endif()
+  set(FIXEDTEXT_LINKAGE static)
+  set(FIXEDTEXT_C_LIBRARY wasi-libc)
+  target_link_options(fixedtext PRIVATE LINKER:--strip-all)
+  check_linker_flag(CXX LINKER:--stack-first FIXEDTEXT_LINKER_HAS_STACK_FIRST)
+  set(stack "")
+  if(FIXEDTEXT_LINKER_HAS_STACK_FIRST)
+    target_link_options(fixedtext PRIVATE LINKER:--stack-first)
+    set(stack ", its stack first in memory")
+  endif()
+  message(STATUS "fixedtext: building a statically linked WASI module against wasi-libc${stack}; "
+    "the ELF hardening does not apply to WebAssembly")
   return()
 endif()
 

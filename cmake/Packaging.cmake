@@ -1,5 +1,5 @@
 # The packages cpack makes: for Linux a Debian package, an RPM and a tarball
-# of the install; for Windows a ZIP file.
+# of the install; for Windows a ZIP file; none for WASI.
 
 include(GNUInstallDirs)
 
@@ -23,6 +23,11 @@ file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
   "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
   "  set(ENV{SOURCE_DATE_EPOCH} ${FIXEDTEXT_CHANGELOG_EPOCH})\n"
   "endif()\n")
+
+# A WASI module ships as the one file it is, fixedtext.wasm: no package.
+if(WASI)
+  return()
+endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
