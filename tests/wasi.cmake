@@ -1,9 +1,8 @@
 # The tests of a WASI build: fixedtext.wasm under two WASI runtimes, Node.js's
 # own (node:wasi) and wasmer-js (@wasmer/wasi from npm), and a check of the
 # module itself. The suite cannot be WebAssembly: it needs fork, terminals
-# and signals. So it is built for this machine, as a project of its own with
-# this machine's compiler, and starts the module through a small runner
-# script for each runtime.
+# and signals. So it is built for this machine, and starts the module
+# through a small runner script for each runtime.
 
 find_program(FIXEDTEXT_NODE node DOC "Node.js, which runs the WASI module in the tests (Debian: nodejs)")
 if(NOT FIXEDTEXT_NODE)
@@ -15,7 +14,9 @@ add_test(NAME wasm_module_imports_and_size
   COMMAND "${FIXEDTEXT_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/wasm_module.mjs" "$<TARGET_FILE:fixedtext>" 32768)
 set_tests_properties(wasm_module_imports_and_size PROPERTIES TIMEOUT 60)
 
-# The suite, built by this machine's compiler from this source tree.
+# The suite comes from a build of this source tree with this machine's
+# compiler, under this build folder, that builds nothing else. It is built
+# every time, as an external project does not see the suite's source change.
 find_program(FIXEDTEXT_HOST_CXX NAMES g++ c++ clang++ DOC "This machine's C++ compiler, which builds the suite")
 if(NOT FIXEDTEXT_HOST_CXX)
   message(FATAL_ERROR "no C++ compiler for this machine to build the test suite with (Debian: g++)")
