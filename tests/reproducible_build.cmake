@@ -5,7 +5,13 @@
 # configuration, which a multi-config generator builds in a folder of its own.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
-# for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK.
+# for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK. PROGRAM is
+# the installed program's file name, fixedtext unless given; a build that
+# makes no .deb (WASI) gives it and no CPACK.
+
+if(NOT PROGRAM)
+  set(PROGRAM fixedtext)
+endif()
 
 function(build_copy source build)
   file(GLOB files LIST_DIRECTORIES true "${SOURCE_DIR}/*")
@@ -22,10 +28,12 @@ function(build_copy source build)
   execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build}" --config "${BUILD_TYPE}"
                           --prefix "${build}/installed" --component program
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=1766188800
-            "${CPACK}" -G DEB -C "${BUILD_TYPE}" --config "${build}/CPackConfig.cmake" -B "${build}/package"
-    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  if(CPACK)
+    execute_process(
+      COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=1766188800
+              "${CPACK}" -G DEB -C "${BUILD_TYPE}" --config "${build}/CPackConfig.cmake" -B "${build}/package"
+      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 endfunction()
 
 function(expect_identical a b)
@@ -42,7 +50,10 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 build_copy("${WORK_DIR}/one/src" "${one}")
 build_copy("${WORK_DIR}/second-tree/source-copy" "${two}")
 
-expect_identical("${one}/installed/bin/fixedtext" "${two}/installed/bin/fixedtext")
+expect_identical("${one}/installed/bin/${PROGRAM}" "${two}/installed/bin/${PROGRAM}")
+if(NOT CPACK)
+  return()
+endif()
 file(GLOB debs RELATIVE "${one}/package" "${one}/package/*.deb")
 if(NOT debs)
   message(FATAL_ERROR "cpack made no .deb in ${one}/package")
