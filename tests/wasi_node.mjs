@@ -3,8 +3,10 @@
 // arguments, the environment and the three standard streams as they are,
 // and no folder; its exit status is the runner's.
 
+// The global process, not node:process: importing that module reads
+// process.stdout, and so opens it, which makes a pipe behind it
+// non-blocking for everyone who shares it.
 import { readFile } from 'node:fs/promises';
-import process from 'node:process';
 
 // Node warns on standard error that WASI is experimental, and standard
 // error is the module's.

@@ -6,9 +6,9 @@
 // this file beside the node_modules folder that npm ci fills from
 // package-lock.json.
 
+// The global process, not node:process, as in wasi_node.mjs.
 import { writeSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import process from 'node:process';
 import { init, WASI } from '@wasmer/wasi';
 
 function writeAll(fd, bytes) {

@@ -5,7 +5,6 @@
 // Usage: node wasm_module.mjs MODULE MAX_BYTES
 
 import { readFile } from 'node:fs/promises';
-import process from 'node:process';
 
 const [path, maxBytes] = process.argv.slice(2);
 const bytes = await readFile(path);
