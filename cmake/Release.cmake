@@ -123,6 +123,10 @@ fixedtext_release_build(windows ZIP --toolchain "${PROJECT_SOURCE_DIR}/cmake/too
 fixedtext_release_artifact(fixedtext-${version}-win64.zip
   "${PROJECT_BINARY_DIR}/windows/packages/fixedtext-${version}-win64.zip" release_windows)
 
+# WASI: the module itself, as it is built; it needs no package.
+fixedtext_release_build(wasi "" --toolchain "${PROJECT_SOURCE_DIR}/cmake/toolchain-wasm32-wasi.cmake")
+fixedtext_release_artifact(fixedtext-${version}-wasm32-wasi.wasm "${PROJECT_BINARY_DIR}/wasi/fixedtext.wasm" release_wasi)
+
 # ---- The release folder ----
 
 # The artifacts under their names, and SHA256SUMS in sha256sum's format.
