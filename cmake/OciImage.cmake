@@ -1,16 +1,56 @@
-# Makes the container image: an OCI image layout in a tar archive, its
-# index holding a linux/amd64 and a linux/arm64 image built FROM scratch
-# with the Containerfile, each the platform's static program alone.
+# The container image: an OCI image layout in a tar archive, its index
+# holding a linux/amd64 and a linux/arm64 image built FROM scratch with the
+# Containerfile, each the release's static program for its platform alone.
 #
-# Run with cmake -P, given PODMAN, TAR (GNU tar), CONTAINERFILE, AMD64 and
-# ARM64 (the stripped static programs), VERSION, EPOCH (SOURCE_DATE_EPOCH),
-# WORK_DIR (a folder of its own, emptied first) and OUTPUT (the archive).
+# Included by cmake/Release.cmake, it adds the target release_oci, which
+# takes the programs from the two Linux tarballs and makes
+# fixedtext-VERSION-oci.tar, and lists it in the release.
 #
-# podman writes the same blobs from one build to the next when given the
-# time with --timestamp and a fresh store, and when the platforms are built
-# one after the other, so that the index lists them in the same order. The
-# archive is packed here, not by podman, whose tar dates each entry when it
-# writes it: in a fixed order, owned by root, dated EPOCH.
+# Run with cmake -P, it makes the archive, given PODMAN, TAR (GNU tar),
+# CONTAINERFILE, AMD64 and ARM64 (the stripped static programs), VERSION,
+# EPOCH (SOURCE_DATE_EPOCH), WORK_DIR (a folder of its own, emptied first)
+# and OUTPUT (the archive).
+#
+# podman writes the same blobs from one build to the next given the time
+# with --timestamp, a fresh store and no cache (its cache of build steps
+# does not tell platforms apart), and with the platforms built one after
+# the other, so that the index lists them in the same order. The archive is
+# packed here, not by podman, whose tar dates each entry when it writes it:
+# in a fixed order, owned by root, dated EPOCH.
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  find_program(FIXEDTEXT_PODMAN podman DOC "podman, which builds the container image")
+  if(NOT FIXEDTEXT_PODMAN)
+    message(FATAL_ERROR "The container image needs podman (Debian: podman)")
+  endif()
+  set(oci "${PROJECT_BINARY_DIR}/oci")
+  set(FIXEDTEXT_OCI_IMAGE "${oci}/fixedtext-${version}-oci.tar")
+  set(extracts "")
+  set(archs amd64 arm64)
+  set(processors x86_64 aarch64)
+  foreach(arch processor IN ZIP_LISTS archs processors)
+    set(top "fixedtext-${version}-linux-${processor}")
+    string(TOUPPER "${arch}" program)
+    set(FIXEDTEXT_OCI_${program} "${oci}/${top}/bin/fixedtext")
+    list(APPEND extracts COMMAND "${CMAKE_COMMAND}" -E chdir "${oci}"
+      "${CMAKE_COMMAND}" -E tar xf "${PROJECT_BINARY_DIR}/${arch}/packages/${top}.tar.gz")
+  endforeach()
+  add_custom_target(release_oci
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${oci}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${oci}"
+    ${extracts}
+    COMMAND ${release_env} "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DTAR=${FIXEDTEXT_TAR}"
+            "-DCONTAINERFILE=${PROJECT_SOURCE_DIR}/Containerfile"
+            "-DAMD64=${FIXEDTEXT_OCI_AMD64}" "-DARM64=${FIXEDTEXT_OCI_ARM64}"
+            "-DVERSION=${version}" "-DEPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}"
+            "-DWORK_DIR=${oci}/build" "-DOUTPUT=${FIXEDTEXT_OCI_IMAGE}"
+            -P "${CMAKE_CURRENT_LIST_FILE}"
+    COMMENT "Building the container image"
+    VERBATIM)
+  add_dependencies(release_oci release_amd64 release_arm64)
+  fixedtext_release_artifact(fixedtext-${version}-oci.tar "${FIXEDTEXT_OCI_IMAGE}" release_oci)
+  return()
+endif()
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -53,7 +93,7 @@ foreach(arch IN ITEMS amd64 arm64)
             --file "${CONTAINERFILE}" "${WORK_DIR}/${arch}"
     WORKING_DIRECTORY "${WORK_DIR}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-# The reference name is what podman load and docker load name the image.
+# podman load names the image after this reference: localhost/fixedtext:VERSION.
 execute_process(
   COMMAND ${podman} manifest push --quiet --all "${name}" "oci:${WORK_DIR}/layout:fixedtext:${VERSION}"
   WORKING_DIRECTORY "${WORK_DIR}" COMMAND_ERROR_IS_FATAL ANY)

@@ -118,6 +118,9 @@ fixedtext_release_artifact(fixedtext-${version}-1.aarch64.rpm "${packages}/fixed
 fixedtext_release_artifact(fixedtext-${version}-linux-aarch64.tar.gz
   "${packages}/fixedtext-${version}-linux-aarch64.tar.gz" release_arm64)
 
+# The container image of both Linux programs.
+include(OciImage)
+
 # Windows x64.
 fixedtext_release_build(windows ZIP --toolchain "${PROJECT_SOURCE_DIR}/cmake/toolchain-mingw-w64-x86_64.cmake")
 fixedtext_release_artifact(fixedtext-${version}-win64.zip

@@ -6,8 +6,8 @@
 # the labels a registry shows.
 #
 # Run with cmake -P, given IMAGE (the archive), AMD64 and ARM64 (the
-# release's programs), QEMU (qemu-aarch64), VERSION, EPOCH and WORK_DIR, a
-# folder of its own.
+# release's programs), QEMU (qemu-aarch64; without it the arm64 program is
+# not run), VERSION, EPOCH and WORK_DIR, a folder of its own.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -137,6 +137,10 @@ foreach(platform IN LISTS platforms)
     RESULT_VARIABLE differ)
   if(differ)
     wrong("${arch}: /fixedtext is not the release's program ${program}")
+  endif()
+  if(arch STREQUAL "arm64" AND NOT QEMU)
+    message(STATUS "arm64: no qemu-aarch64, /fixedtext not run")
+    continue()
   endif()
   execute_process(COMMAND ${emulator} "${root}/fixedtext"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

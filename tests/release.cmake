@@ -35,3 +35,20 @@ add_test(NAME source_tarball_builds_the_packaged_program
   COMMAND "${CMAKE_COMMAND}" "-DTARBALL=${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
           "-DDEB=${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb" "-DSTRIP=${CMAKE_STRIP}"
           "-DWORK_DIR=${work}/source" -P "${tests}/source_tarball.cmake")
+
+# The container image: what it holds, and how it runs in podman.
+find_program(FIXEDTEXT_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static
+  DOC "qemu-user, which runs the arm64 program of the container image")
+set(qemu "")
+if(FIXEDTEXT_QEMU_AARCH64)
+  set(qemu "${FIXEDTEXT_QEMU_AARCH64}")
+endif()
+set(image "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}-oci.tar")
+add_test(NAME oci_image_contents
+  COMMAND "${CMAKE_COMMAND}" "-DIMAGE=${image}"
+          "-DAMD64=${FIXEDTEXT_OCI_AMD64}" "-DARM64=${FIXEDTEXT_OCI_ARM64}" "-DQEMU=${qemu}"
+          "-DVERSION=${version}" "-DEPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}"
+          "-DWORK_DIR=${work}/oci_contents" -P "${tests}/oci_image_contents.cmake")
+add_test(NAME oci_image_runs_in_podman
+  COMMAND "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DIMAGE=${image}" "-DVERSION=${version}"
+          "-DWORK_DIR=${work}/oci_runs" -P "${tests}/oci_image_runs.cmake")
