@@ -67,7 +67,9 @@ endforeach()
 # The store, podman's state and its temporary files live in WORK_DIR, and
 # its settings are its own: no system-wide container storage, and nothing
 # from this machine's containers.conf in the image. podman takes a runroot
-# of 50 characters at most, so it is given relative to WORK_DIR.
+# of 50 characters at most, so it is given relative to WORK_DIR. (Run as
+# root, podman still keeps its cache of blob digests, not images, in
+# /var/lib/containers/cache: it has no setting for that.)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/tmp")
 file(WRITE "${WORK_DIR}/containers.conf"
