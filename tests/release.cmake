@@ -52,3 +52,7 @@ add_test(NAME oci_image_contents
 add_test(NAME oci_image_runs_in_podman
   COMMAND "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DIMAGE=${image}" "-DVERSION=${version}"
           "-DWORK_DIR=${work}/oci_runs" -P "${tests}/oci_image_runs.cmake")
+
+# Far above their normal time: a step that hangs fails the run, not stalls it.
+get_property(release_tests DIRECTORY PROPERTY TESTS)
+set_tests_properties(${release_tests} PROPERTIES TIMEOUT 900)
