@@ -7,6 +7,7 @@
 #include <string.h>
 #ifdef _WIN32
 #include <stdlib.h>
+#include <winerror.h>
 #endif
 
 void aa()
@@ -45,9 +46,9 @@ int main()
     if (fflush(stdout) != 0 || fclose(stdout) != 0 || failed_earlier) {
 #ifdef _WIN32
         // The C runtime turns the system's errors for a pipe whose reader
-        // has gone (ERROR_BROKEN_PIPE 109, ERROR_NO_DATA 232 and
-        // ERROR_PIPE_NOT_CONNECTED 233) into EINVAL; _doserrno keeps them.
-        if (errno == EINVAL && (_doserrno == 109 || _doserrno == 232 || _doserrno == 233))
+        // has gone into EINVAL; _doserrno keeps them.
+        if (errno == EINVAL && (_doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
+                                _doserrno == ERROR_PIPE_NOT_CONNECTED))
             errno = EPIPE;
 #endif
         (void)fprintf(stderr, "fixedtext: write error: %s\n", strerror(errno));

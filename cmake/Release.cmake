@@ -20,6 +20,15 @@ endif()
 set(FIXEDTEXT_RELEASE_DIR "${PROJECT_BINARY_DIR}/release" CACHE PATH
   "The folder the release is written to; it is emptied first")
 set(version "${PROJECT_VERSION}")
+# The folder is emptied before each release: never one that holds the source
+# or this build.
+foreach(dir IN ITEMS "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}")
+  cmake_path(IS_PREFIX FIXEDTEXT_RELEASE_DIR "${dir}" NORMALIZE holds)
+  if(holds)
+    message(FATAL_ERROR "FIXEDTEXT_RELEASE_DIR is ${FIXEDTEXT_RELEASE_DIR}, which holds ${dir}; "
+      "the release folder is emptied first, so it must be a folder of its own")
+  endif()
+endforeach()
 
 # Every archive dates its files, and the RPM its build, by SOURCE_DATE_EPOCH:
 # the caller's when set at configure time, else the changelog's date, which

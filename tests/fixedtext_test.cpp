@@ -3,7 +3,7 @@
 // writes to standard output and standard error and how it ends. A cross
 // build starts the program through the emulator that runs this suite.
 //
-// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--] [LAUNCHER...] PROGRAM
+// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM
 // The program is started as LAUNCHER... PROGRAM ARGUMENT..., or PROGRAM alone.
 // --strace says that this build counts the program's writes with STRACE;
 // given empty, strace was not found and the test that counts them fails.
@@ -57,7 +57,9 @@ const std::string kTextOnTerminal =
 // Far longer than the program needs even under a sanitizer or an emulator;
 // a run that takes this long is waiting for something, such as input that
 // never comes. Every wait and every read of a run ends at its deadline.
-constexpr std::chrono::seconds kTimeLimit{10};
+// A launcher that is a whole runtime, started 300 times at once on a small
+// machine, needs longer: --time-limit sets it.
+std::chrono::seconds time_limit{10};
 using Clock = std::chrono::steady_clock;
 
 enum class Input { Closed, Empty, Terminal, SilentPipe };
@@ -409,7 +411,7 @@ pid_t spawn(const Invocation& call, const int (&streams)[3])
 
 Outcome run(const Invocation& call)
 {
-    const auto deadline = Clock::now() + kTimeLimit;
+    const auto deadline = Clock::now() + time_limit;
     Fd in;              // the program's end; an empty Fd leaves that stream closed
     Fd held_open;       // our end of its input: never written, closed only after it ends
     switch (call.input) {
@@ -623,7 +625,7 @@ TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
 
     // Each run has the time limit from the moment the last one started.
     std::string out;
-    const std::vector<std::string> statuses = finish(pids, {{pipe.read, out}}, Clock::now() + kTimeLimit);
+    const std::vector<std::string> statuses = finish(pids, {{pipe.read, out}}, Clock::now() + time_limit);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), exited(0)), kRuns);
     EXPECT_EQ(file_contents(err.back), "");
     ASSERT_EQ(out.size(), kRuns * kText.size());
@@ -853,7 +855,7 @@ Scene input_typed_ahead()
     Pty pty = make_pty();
     write_all(pty.master, "typed ahead\n");
     pollfd ready{pty.terminal.get(), POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kTimeLimit).count())) != 1)
+    if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
         fail("poll for the typed line");
     s.caller = duplicate(pty.terminal);
     s.streams[0] = std::move(pty.terminal);
@@ -1001,7 +1003,7 @@ class SharedWithCaller : public testing::TestWithParam<SceneCase> {};
 TEST_P(SharedWithCaller, IsAsTheCallerLeftIt)
 {
     Scene s = GetParam().set_up();
-    const auto deadline = Clock::now() + kTimeLimit;
+    const auto deadline = Clock::now() + time_limit;
     const pid_t pid = spawn(s.call, {s.streams[0].get(), s.streams[1].get(), s.streams[2].get()});
     for (Fd& stream : s.streams)
         stream.reset();
@@ -1023,10 +1025,16 @@ int main(int argc, char** argv)
             first++;
             break;
         }
-        if (arg.rfind("--strace=", 0) != 0)
+        const std::string value = arg.substr(arg.find('=') + 1);
+        if (arg.rfind("--strace=", 0) == 0) {
+            counts_writes = true;
+            strace = value;
+        } else if (arg.rfind("--time-limit=", 0) == 0 && !value.empty() &&
+                   value.find_first_not_of("0123456789") == std::string::npos) {
+            time_limit = std::chrono::seconds(std::stol(value));
+        } else {
             break;
-        counts_writes = true;
-        strace = arg.substr(arg.find('=') + 1);
+        }
     }
     program_command.assign(argv + first, argv + argc);
     // Some runs start in a folder of their own.
@@ -1038,7 +1046,7 @@ int main(int argc, char** argv)
     }
     // Listing the tests needs no program.
     if (program_command.empty() && !GTEST_FLAG_GET(list_tests)) {
-        (void)std::fprintf(stderr, "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--] [LAUNCHER...] PROGRAM\n",
+        (void)std::fprintf(stderr, "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM\n",
                            argv[0]);
         return 2;
     }

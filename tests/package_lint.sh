@@ -9,7 +9,9 @@ generator=$1 cpack=$2 config=$3 build_config=$4 out=$5
 shift 5
 
 rm -rf "$out"
-mkdir -p "$out" || exit 1
+mkdir -p "$out/tmp" || exit 1
+# lintian leaves temporary files behind: in the output folder, not the system's.
+export TMPDIR="$out/tmp"
 "$cpack" -G "$generator" -C "$build_config" --config "$config" -B "$out" >"$out/cpack.log" 2>&1 ||
     { cat "$out/cpack.log"; exit 1; }
 case $generator in

@@ -7,8 +7,15 @@ set(tests "${PROJECT_SOURCE_DIR}/tests")
 set(work "${PROJECT_BINARY_DIR}/tests")
 set(version "${PROJECT_VERSION}")
 
+# The files the README promises, written out here rather than taken from
+# the build's own list, so that an artifact dropped from the release fails.
+set(promised
+  fixedtext-${version}.tar.gz
+  fixedtext_${version}_amd64.deb fixedtext-${version}-1.x86_64.rpm fixedtext-${version}-linux-x86_64.tar.gz
+  fixedtext_${version}_arm64.deb fixedtext-${version}-1.aarch64.rpm fixedtext-${version}-linux-aarch64.tar.gz
+  fixedtext-${version}-win64.zip fixedtext-${version}-wasm32-wasi.wasm fixedtext-${version}-oci.tar)
 add_test(NAME release_folder
-  COMMAND "${CMAKE_COMMAND}" "-DRELEASE_DIR=${FIXEDTEXT_RELEASE_DIR}" "-DARTIFACTS=${release_artifacts}"
+  COMMAND "${CMAKE_COMMAND}" "-DRELEASE_DIR=${FIXEDTEXT_RELEASE_DIR}" "-DARTIFACTS=${promised}"
           "-DVERSION=${version}" "-DWORK_DIR=${work}/folder" -P "${tests}/release_folder.cmake")
 
 find_program(LINTIAN_EXECUTABLE lintian)
@@ -17,6 +24,9 @@ if(LINTIAN_EXECUTABLE)
     COMMAND "${LINTIAN_EXECUTABLE}" --display-info --fail-on error,warning
             "${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb"
             "${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_arm64.deb")
+  # lintian leaves temporary files behind: here, not in the system's folder.
+  file(MAKE_DIRECTORY "${work}/lintian")
+  set_tests_properties(release_debian_packages_lintian_clean PROPERTIES ENVIRONMENT "TMPDIR=${work}/lintian")
 endif()
 find_program(RPMLINT_EXECUTABLE rpmlint)
 if(RPMLINT_EXECUTABLE)

@@ -68,11 +68,14 @@ set(not_for_node
   "Output/WriteError.IsNeverSuccess/ReaderGoneSigpipeDefault"
   "Output/LostReport.StillExitsOne/ClosedStderr*")
 list(JOIN not_for_node ":" not_for_node)
+# Each run starts a whole Node.js, some 50 MB and a tenth of a second of
+# processor time: 300 at once take half a minute on two busy cores.
+set(runtime_limit --time-limit=120)
 gtest_discover_tests(fixedtext_host_suite NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "node_wasi."
   TEST_FILTER "-${not_for_wasi}:${not_for_node}"
-  EXTRA_ARGS -- "${FIXEDTEXT_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/wasi_node.mjs" "$<TARGET_FILE:fixedtext>"
-  PROPERTIES TIMEOUT 60)
+  EXTRA_ARGS ${runtime_limit} -- "${FIXEDTEXT_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/wasi_node.mjs" "$<TARGET_FILE:fixedtext>"
+  PROPERTIES TIMEOUT 300)
 message(STATUS "fixedtext: under Node's WASI, the suite leaves out the write count, "
   "a closed standard output and SIGPIPE, which are the runtime's (see tests/wasi.cmake)")
 
@@ -100,6 +103,6 @@ set_tests_properties(wasmer_js_install PROPERTIES FIXTURES_SETUP wasmer_js TIMEO
 gtest_discover_tests(fixedtext_host_suite NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "wasmer_js."
   TEST_FILTER "Output/Succeeds.*:Arguments/Succeeds.*:Environment/Succeeds.*-Output/Succeeds.*/Terminal"
-  EXTRA_ARGS -- "${FIXEDTEXT_NODE}" "${npm_folder}/wasi_wasmer.mjs" "$<TARGET_FILE:fixedtext>"
-  PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED wasmer_js)
+  EXTRA_ARGS ${runtime_limit} -- "${FIXEDTEXT_NODE}" "${npm_folder}/wasi_wasmer.mjs" "$<TARGET_FILE:fixedtext>"
+  PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wasmer_js)
 message(STATUS "fixedtext: under wasmer-js, the suite checks the text, the arguments and the environment")
