@@ -37,8 +37,10 @@ if(RPMLINT_EXECUTABLE)
             "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}-1.aarch64.rpm")
 endif()
 
+# Made again with the SOURCE_DATE_EPOCH this release was made with, or none.
 add_test(NAME release_reproducible
-  COMMAND sh "${tests}/reproducible_release.sh" "${CMAKE_COMMAND}" "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
+  COMMAND "${CMAKE_COMMAND}" -E env ${epoch_env}
+          sh "${tests}/reproducible_release.sh" "${CMAKE_COMMAND}" "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
           "${FIXEDTEXT_RELEASE_DIR}" "${work}/reproducible")
 
 add_test(NAME source_tarball_builds_the_packaged_program
