@@ -879,33 +879,34 @@ Scene terminal_modes()
     return s;
 }
 
-// { echo header; fixedtext; } > report
-Scene text_after_data()
+// Standard output is OUT, open on FILE, which holds DATA: afterwards the
+// file holds DATA and then the text, and the shared offset is at its end.
+Scene text_after(const TempFile& file, Fd out, const std::string& data)
 {
     Scene s = scene();
-    TempFile file;
-    Fd out = open_or_fail(file.path().c_str(), O_WRONLY);
-    write_all(out, "header\n");
     s.caller = duplicate(out);
     s.streams[1] = std::move(out);
     s.held.push_back(open_or_fail(file.path().c_str(), O_RDONLY));
     s.look = offset_and_contents(s.held.back());
-    s.expected = "at 87: header\n" + kText;
+    s.expected = "at " + std::to_string(data.size() + kText.size()) + ": " + data + kText;
     return s;
 }
 
-// fixedtext >> report, where report already holds a line
+// { echo header; fixedtext; } > report
+Scene text_after_data()
+{
+    TempFile file;
+    Fd out = open_or_fail(file.path().c_str(), O_WRONLY);
+    write_all(out, "header\n");
+    return text_after(file, std::move(out), "header\n");
+}
+
+// fixedtext >> report, where report already holds a line. The caller's
+// offset is at the start: only O_APPEND puts the text after the line.
 Scene text_appended()
 {
-    Scene s = scene();
     TempFile file;
-    Fd out = file_holding(file, "earlier\n", O_WRONLY | O_APPEND);
-    s.caller = duplicate(out);
-    s.streams[1] = std::move(out);
-    s.held.push_back(open_or_fail(file.path().c_str(), O_RDONLY));
-    s.look = offset_and_contents(s.held.back());
-    s.expected = "at 88: earlier\n" + kText;
-    return s;
+    return text_after(file, file_holding(file, "earlier\n", O_WRONLY | O_APPEND), "earlier\n");
 }
 
 // Run in an empty working folder, with HOME and TMPDIR empty folders too.

@@ -42,19 +42,7 @@ if(FIXEDTEXT_SANITIZE)
   return()
 endif()
 
-add_test(NAME reproducible_build
-  COMMAND "${CMAKE_COMMAND}"
-          "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-          "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible/$<CONFIG>"
-          "-DGENERATOR=${CMAKE_GENERATOR}"
-          "-DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}"
-          "-DCXX=${CMAKE_CXX_COMPILER}"
-          "-DBUILD_TYPE=$<CONFIG>"
-          "-DSTATIC=${FIXEDTEXT_STATIC}"
-          "-DLIBC=${FIXEDTEXT_LIBC}"
-          "-DCPACK=${CMAKE_CPACK_COMMAND}"
-          -P "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_build.cmake")
-set_tests_properties(reproducible_build PROPERTIES TIMEOUT 900)
+fixedtext_add_reproducible_build_test("-DCPACK=${CMAKE_CPACK_COMMAND}")
 
 find_program(LINTIAN_EXECUTABLE lintian)
 if(LINTIAN_EXECUTABLE)

@@ -5,19 +5,7 @@
 # starts the module through a small runner script for each runtime.
 
 # The module is shipped as built: the same bytes from any folder.
-add_test(NAME reproducible_build
-  COMMAND "${CMAKE_COMMAND}"
-          "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-          "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible/$<CONFIG>"
-          "-DGENERATOR=${CMAKE_GENERATOR}"
-          "-DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE}"
-          "-DCXX=${CMAKE_CXX_COMPILER}"
-          "-DBUILD_TYPE=$<CONFIG>"
-          "-DSTATIC=${FIXEDTEXT_STATIC}"
-          "-DLIBC=${FIXEDTEXT_LIBC}"
-          "-DPROGRAM=$<TARGET_FILE_NAME:fixedtext>"
-          -P "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_build.cmake")
-set_tests_properties(reproducible_build PROPERTIES TIMEOUT 900)
+fixedtext_add_reproducible_build_test("-DPROGRAM=$<TARGET_FILE_NAME:fixedtext>")
 
 find_program(FIXEDTEXT_NODE node DOC "Node.js, which runs the WASI module in the tests (Debian: nodejs)")
 if(NOT FIXEDTEXT_NODE)
