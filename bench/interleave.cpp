@@ -107,29 +107,43 @@ double quantile(const std::vector<double> &sorted, double p)
     return sorted[below] + part * (sorted[below + 1] - sorted[below]);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
-{
+struct Options {
     long rounds = 3000;
     long warmup = 200;
     const char *output = "/dev/null";
-    std::vector<std::string> baseline_names;
-    int i = 1;
+    std::vector<std::string> baselines;
+    int end = 1; // where the options stop: the first "--", or argc
+};
+
+// times[c][r] is command c's time in round r, not counting the warm-up.
+using Times = std::vector<std::vector<long long>>;
+
+Options read_options(int argc, char **argv)
+{
+    Options options;
+    int &i = options.end;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (i + 1 >= argc)
             usage();
         if (std::strcmp(argv[i], "-r") == 0)
-            rounds = count(argv[++i]);
+            options.rounds = count(argv[++i]);
         else if (std::strcmp(argv[i], "-w") == 0)
-            warmup = count(argv[++i]);
+            options.warmup = count(argv[++i]);
         else if (std::strcmp(argv[i], "-o") == 0)
-            output = argv[++i];
+            options.output = argv[++i];
         else if (std::strcmp(argv[i], "-b") == 0)
-            baseline_names.emplace_back(argv[++i]);
+            options.baselines.emplace_back(argv[++i]);
         else
             usage();
     }
+    if (options.rounds == 0)
+        usage();
+    return options;
+}
+
+// Reads the commands from the "--" at argv[i] on.
+std::vector<Command> read_commands(int argc, char **argv, int i)
+{
     std::vector<Command> commands;
     while (i < argc) {
         // At a "--": a name and a program must follow.
@@ -141,35 +155,50 @@ int main(int argc, char *argv[])
         command.argv.push_back(nullptr);
         commands.push_back(command);
     }
-    if (commands.empty() || rounds == 0)
+    if (commands.empty())
         usage();
+    return commands;
+}
 
+// The place in commands of each baseline named.
+std::vector<std::size_t> find_baselines(const std::vector<Command> &commands, const std::vector<std::string> &names)
+{
     std::vector<std::size_t> baselines;
-    for (const auto &name : baseline_names) {
+    for (const auto &name : names) {
         auto found = std::find_if(commands.begin(), commands.end(),
                                   [&](const Command &c) { return c.name == name; });
         if (found == commands.end())
             fail("no command named " + name);
         baselines.push_back(static_cast<std::size_t>(found - commands.begin()));
     }
+    return baselines;
+}
 
+// Sets actions to give every command /dev/null as standard input and output
+// as standard output. Returns output's descriptor if it is a regular file, to
+// be emptied before each run, or else -1.
+int open_streams(const char *output, posix_spawn_file_actions_t &actions)
+{
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (in < 0)
         fail("/dev/null", errno);
     int out = open(output, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (out < 0)
         fail(output, errno);
-    posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0 || posix_spawn_file_actions_adddup2(&actions, in, 0) != 0 ||
         posix_spawn_file_actions_adddup2(&actions, out, 1) != 0)
         fail("posix_spawn_file_actions");
     struct stat file {};
     if (fstat(out, &file) != 0)
         fail(output, errno);
-    int regular = S_ISREG(file.st_mode) ? out : -1;
+    return S_ISREG(file.st_mode) ? out : -1;
+}
 
+Times run_rounds(const std::vector<Command> &commands, const posix_spawn_file_actions_t &actions, int regular,
+                 long warmup, long rounds)
+{
     std::size_t n = commands.size();
-    std::vector<std::vector<long long>> times(n);
+    Times times(n);
     std::vector<long long> round(n);
     for (long r = 0; r < warmup + rounds; ++r) {
         for (std::size_t k = 0; k < n; ++k) {
@@ -180,7 +209,13 @@ int main(int argc, char *argv[])
             for (std::size_t c = 0; c < n; ++c)
                 times[c].push_back(round[c]);
     }
+    return times;
+}
 
+// The rounds in which no command took more than twice its own
+// tenth-percentile time.
+std::vector<std::size_t> calm_rounds(const Times &times)
+{
     std::vector<double> limit;
     for (const auto &t : times) {
         std::vector<double> sorted(t.begin(), t.end());
@@ -188,21 +223,26 @@ int main(int argc, char *argv[])
         limit.push_back(2 * quantile(sorted, 0.1));
     }
     std::vector<std::size_t> kept;
-    for (std::size_t r = 0; r < static_cast<std::size_t>(rounds); ++r) {
+    for (std::size_t r = 0; r < times.front().size(); ++r) {
         bool calm = true;
-        for (std::size_t c = 0; c < n; ++c)
+        for (std::size_t c = 0; c < times.size(); ++c)
             calm = calm && static_cast<double>(times[c][r]) <= limit[c];
         if (calm)
             kept.push_back(r);
     }
     if (kept.empty())
         fail("every round had a command held up; the machine is too busy");
+    return kept;
+}
 
-    std::printf("# %ld rounds, %zu kept\ncommand\tmedian ns", rounds, kept.size());
+void report(const std::vector<Command> &commands, const std::vector<std::size_t> &baselines, const Times &times,
+            const std::vector<std::size_t> &kept)
+{
+    std::printf("# %zu rounds, %zu kept\ncommand\tmedian ns", times.front().size(), kept.size());
     for (std::size_t b : baselines)
         std::printf("\t× %s\tfirst quartile\tthird quartile", commands[b].name.c_str());
     std::printf("\n");
-    for (std::size_t c = 0; c < n; ++c) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> sorted;
         for (std::size_t r : kept)
             sorted.push_back(static_cast<double>(times[c][r]));
@@ -219,4 +259,18 @@ int main(int argc, char *argv[])
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fail("standard output", errno);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Options options = read_options(argc, argv);
+    std::vector<Command> commands = read_commands(argc, argv, options.end);
+    std::vector<std::size_t> baselines = find_baselines(commands, options.baselines);
+    posix_spawn_file_actions_t actions;
+    int regular = open_streams(options.output, actions);
+    Times times = run_rounds(commands, actions, regular, options.warmup, options.rounds);
+    std::vector<std::size_t> kept = calm_rounds(times);
+    report(commands, baselines, times, kept);
 }
