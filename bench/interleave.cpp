@@ -1,9 +1,12 @@
 // interleave: time commands side by side, in rounds.
 //
-// Each round starts every command once, in an order that rotates from round
-// to round, and times it from spawn to reap on the monotonic clock. Within a
-// round each command's time is divided by each baseline's, so a change in the
-// machine's load that lasts longer than a round falls on all of them alike.
+// Each round starts every command once, in an order shuffled afresh, and
+// times it from spawn to reap on the monotonic clock. In a fixed or rotating
+// order a command would always follow the same other one and find what that
+// one left in the caches; the shuffle's seed is fixed, so every run, on every
+// platform, goes through the same orders. Within a round each command's time
+// is divided by each baseline's, so a change in the machine's load that lasts
+// longer than a round falls on all of them alike.
 // Every command gets this program's environment, standard input from
 // /dev/null and standard output to FILE, emptied before each start.
 //
@@ -28,10 +31,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -94,6 +101,19 @@ long long run(const Command &command, const posix_spawn_file_actions_t &actions,
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail(command.name + " failed");
     return end - start;
+}
+
+// A number below n, each as likely. Drawn here from the generator's raw
+// output, which the standard fixes, and not by uniform_int_distribution or
+// std::shuffle, whose results differ between standard libraries.
+std::size_t below(std::mt19937 &random, std::size_t n)
+{
+    const std::uint64_t span = std::uint64_t{1} << 32;
+    const std::uint64_t top = span - span % n; // above it, x % n would favour small numbers
+    std::uint64_t x = random();
+    while (x >= top)
+        x = random();
+    return static_cast<std::size_t>(x % n);
 }
 
 // The value at fraction p of the sorted values, between neighbours.
@@ -200,11 +220,14 @@ Times run_rounds(const std::vector<Command> &commands, const posix_spawn_file_ac
     std::size_t n = commands.size();
     Times times(n);
     std::vector<long long> round(n);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::mt19937 random(1);
     for (long r = 0; r < warmup + rounds; ++r) {
-        for (std::size_t k = 0; k < n; ++k) {
-            std::size_t c = (static_cast<std::size_t>(r) + k) % n;
+        for (std::size_t k = n; k > 1; --k)
+            std::swap(order[k - 1], order[below(random, k)]);
+        for (std::size_t c : order)
             round[c] = run(commands[c], actions, regular);
-        }
         if (r >= warmup)
             for (std::size_t c = 0; c < n; ++c)
                 times[c].push_back(round[c]);
