@@ -3,13 +3,15 @@
 # and locked down, writes exactly the text, exits 0 and leaves standard
 # error empty.
 #
-# Run with cmake -P, given PODMAN, IMAGE (the archive), VERSION and
-# WORK_DIR, a folder of its own that gets the store, podman's state and
+# Run with cmake -P, given PODMAN, IMAGE (the archive), VERSION, RUNTIME
+# and WORK_DIR, a folder of its own that gets the store, podman's state and
 # settings. podman takes a runroot of 50 characters at most, so it is given
-# relative to WORK_DIR. Containers run with runc (crun cannot run under a
-# cgroup hierarchy in hybrid mode), without a network (a rootful default
-# network would change the machine's), and with limits on open files and
-# processes that an unprivileged sandbox allows.
+# relative to WORK_DIR. Containers run with RUNTIME, a runtime's name or
+# path, or with podman's default runtime when it is empty (release.cmake
+# gives runc unless told otherwise: crun cannot run under a cgroup
+# hierarchy in hybrid mode), without a network (a rootful default network
+# would change the machine's), and with limits on open files and processes
+# that an unprivileged sandbox allows.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,13 +22,16 @@ set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n${stars}")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/tmp")
+set(runtime "")
+if(NOT RUNTIME STREQUAL "")
+  set(runtime "runtime = \"${RUNTIME}\"\n")
+endif()
 file(WRITE "${WORK_DIR}/containers.conf" "\
 [containers]
 default_ulimits = [\"nofile=1024:1024\", \"nproc=1024:1024\"]
 netns = \"none\"
 [engine]
-runtime = \"runc\"
-events_logger = \"file\"
+${runtime}events_logger = \"file\"
 [network]
 network_config_dir = \"${WORK_DIR}/networks\"
 ")

@@ -61,9 +61,11 @@ add_test(NAME oci_image_contents
           "-DAMD64=${FIXEDTEXT_OCI_AMD64}" "-DARM64=${FIXEDTEXT_OCI_ARM64}" "-DQEMU=${qemu}"
           "-DVERSION=${version}" "-DEPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}"
           "-DWORK_DIR=${work}/oci_contents" -P "${tests}/oci_image_contents.cmake")
+set(FIXEDTEXT_CONTAINER_RUNTIME runc CACHE STRING
+  "The OCI runtime that runs the container image in the tests, a name or a path; empty for podman's default")
 add_test(NAME oci_image_runs_in_podman
   COMMAND "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DIMAGE=${image}" "-DVERSION=${version}"
-          "-DWORK_DIR=${work}/oci_runs" -P "${tests}/oci_image_runs.cmake")
+          "-DRUNTIME=${FIXEDTEXT_CONTAINER_RUNTIME}" "-DWORK_DIR=${work}/oci_runs" -P "${tests}/oci_image_runs.cmake")
 
 # Far above their normal time: a step that hangs fails the run, not stalls it.
 get_property(release_tests DIRECTORY PROPERTY TESTS)
