@@ -47,6 +47,9 @@ add_test(NAME source_tarball_builds_the_packaged_program
   COMMAND "${CMAKE_COMMAND}" "-DTARBALL=${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
           "-DDEB=${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb" "-DSTRIP=${CMAKE_STRIP}"
           "-DWORK_DIR=${work}/source" -P "${tests}/source_tarball.cmake")
+# The README's commands, which name no generator, as on a machine that sets none.
+set_tests_properties(source_tarball_builds_the_packaged_program PROPERTIES
+  ENVIRONMENT_MODIFICATION CMAKE_GENERATOR=unset:)
 
 # The container image: what it holds, and how it runs in podman.
 find_program(FIXEDTEXT_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static
