@@ -61,21 +61,34 @@ endfunction()
 # fixedtext_release_build(NAME GENERATORS [SETTING...]): target release_NAME
 # configures and builds the project afresh in the folder NAME, without its
 # tests, with the settings given (-D or --toolchain), and makes its packages
-# with cpack's GENERATORS, if any, into NAME/packages.
+# with cpack's GENERATORS, if any, into NAME/packages. Each is a Release
+# build, with this build's generator: under a multi-config one, the only
+# configuration, built and packed by name.
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+set(build_type -DCMAKE_BUILD_TYPE=Release)
+set(build_config "")
+set(pack_config "")
+set(config_dir "")
+if(multi_config)
+  set(build_type -DCMAKE_CONFIGURATION_TYPES=Release)
+  set(build_config --config Release)
+  set(pack_config -C Release)
+  set(config_dir Release/)
+endif()
 function(fixedtext_release_build name generators)
   set(dir "${PROJECT_BINARY_DIR}/${name}")
   set(package "")
   if(generators)
     string(REPLACE ";" "$<SEMICOLON>" generators "${generators}")
-    set(package COMMAND ${release_env} "${CMAKE_CPACK_COMMAND}" -G "${generators}"
+    set(package COMMAND ${release_env} "${CMAKE_CPACK_COMMAND}" -G "${generators}" ${pack_config}
       --config "${dir}/CPackConfig.cmake" -B "${dir}/packages")
   endif()
   add_custom_target(release_${name}
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${dir}"
     COMMAND ${release_env} "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}" -B "${dir}" -G "${CMAKE_GENERATOR}"
-            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+            ${build_type} -DBUILD_TESTING=OFF
             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}" ${ARGN}
-    COMMAND ${release_env} "${CMAKE_COMMAND}" --build "${dir}"
+    COMMAND ${release_env} "${CMAKE_COMMAND}" --build "${dir}" ${build_config}
     ${package}
     COMMENT "Building fixedtext for ${name}"
     VERBATIM)
@@ -137,7 +150,7 @@ fixedtext_release_artifact(fixedtext-${version}-win64.zip
 
 # WASI: the module itself, as it is built; it needs no package.
 fixedtext_release_build(wasi "" --toolchain "${PROJECT_SOURCE_DIR}/cmake/toolchain-wasm32-wasi.cmake")
-fixedtext_release_artifact(fixedtext-${version}-wasm32-wasi.wasm "${PROJECT_BINARY_DIR}/wasi/fixedtext.wasm" release_wasi)
+fixedtext_release_artifact(fixedtext-${version}-wasm32-wasi.wasm "${PROJECT_BINARY_DIR}/wasi/${config_dir}fixedtext.wasm" release_wasi)
 
 # ---- The release folder ----
 
