@@ -17,6 +17,13 @@ if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_HOST_SYSTEM_PROCESSO
   message(FATAL_ERROR "The release is made on x86-64 Linux, the native platform of its packages")
 endif()
 
+# rpmbuild cannot work in a folder whose path holds a space, and the
+# release promises RPMs: better to stop here than part-way through.
+if(PROJECT_BINARY_DIR MATCHES " ")
+  message(FATAL_ERROR "fixedtext: the release makes RPMs, and rpmbuild cannot work in a build folder "
+    "whose path holds a space, as ${PROJECT_BINARY_DIR} does; make the release in another folder")
+endif()
+
 set(FIXEDTEXT_RELEASE_DIR "${PROJECT_BINARY_DIR}/release" CACHE PATH
   "The folder the release is written to; it is emptied first")
 set(version "${PROJECT_VERSION}")
