@@ -17,6 +17,13 @@ if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_HOST_SYSTEM_PROCESSO
   message(FATAL_ERROR "The release is made on x86-64 Linux, the native platform of its packages")
 endif()
 
+# rpmbuild cannot work in a folder whose path holds a space, and the
+# release promises RPMs: better to stop here than part-way through.
+if(PROJECT_BINARY_DIR MATCHES " ")
+  message(FATAL_ERROR "fixedtext: the release makes RPMs, and rpmbuild cannot work in a build folder "
+    "whose path holds a space, as ${PROJECT_BINARY_DIR} does; make the release in another folder")
+endif()
+
 set(FIXEDTEXT_RELEASE_DIR "${PROJECT_BINARY_DIR}/release" CACHE PATH
   "The folder the release is written to; it is emptied first")
 set(version "${PROJECT_VERSION}")
@@ -96,8 +103,9 @@ endfunction()
 
 # ---- Artifacts ----
 
-# The source: every file of the tree but the build folders and git's, in
-# name order, owned by root, dated SOURCE_DATE_EPOCH, with the modes a
+# The source: the files cmake/SourceFiles.cmake lists, in name order, then
+# a MANIFEST that names them, so that the tarball unpacked makes the same
+# tarball again; owned by root, dated SOURCE_DATE_EPOCH, with the modes a
 # checkout gets under umask 022. GNU tar, not git, so that an unpacked
 # tarball makes the same release.
 find_program(FIXEDTEXT_TAR NAMES gtar tar DOC "GNU tar, which makes the source tarball")
@@ -106,19 +114,24 @@ if(NOT tar_version MATCHES "GNU tar")
   message(FATAL_ERROR "The source tarball needs GNU tar (Debian: tar)")
 endif()
 find_program(FIXEDTEXT_GZIP gzip REQUIRED)
-set(excludes --exclude=./build --exclude=./.git)
-foreach(dir IN ITEMS "${PROJECT_BINARY_DIR}" "${FIXEDTEXT_RELEASE_DIR}")
-  file(RELATIVE_PATH inside "${PROJECT_SOURCE_DIR}" "${dir}")
-  if(inside AND NOT inside MATCHES "^\\.\\.(/|$)" AND NOT IS_ABSOLUTE "${inside}")
-    list(APPEND excludes "--exclude=./${inside}")
+if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  find_program(FIXEDTEXT_GIT git DOC "git, which lists the files of the source tarball")
+  if(NOT FIXEDTEXT_GIT)
+    message(FATAL_ERROR "fixedtext: the source tarball holds the files git tracks, "
+      "and git is not found (Debian: git)")
   endif()
-endforeach()
+endif()
 set(source "${PROJECT_BINARY_DIR}/source/fixedtext-${version}.tar")
+set(listed "${PROJECT_BINARY_DIR}/source/listed")
 add_custom_target(release_source
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/source"
-  COMMAND ${release_env} "${FIXEDTEXT_TAR}" --create "--file=${source}" --format=gnu --sort=name
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${listed}"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DFIXEDTEXT_GIT=${FIXEDTEXT_GIT}"
+          "-DEXCLUDE=${PROJECT_BINARY_DIR}$<SEMICOLON>${FIXEDTEXT_RELEASE_DIR}"
+          "-DMANIFEST=${listed}/MANIFEST" "-DTAR_LIST=${listed}/tar" -P "${PROJECT_SOURCE_DIR}/cmake/SourceFiles.cmake"
+  COMMAND ${release_env} "${FIXEDTEXT_TAR}" --create "--file=${source}" --format=gnu --no-recursion
           --owner=0 --group=0 --numeric-owner "--mtime=@${FIXEDTEXT_SOURCE_DATE_EPOCH}" --mode=u=rwX,go=rX
-          --anchored ${excludes} "--transform=s,^\\.,fixedtext-${version}," -C "${PROJECT_SOURCE_DIR}" .
+          "--transform=s,^\\.,fixedtext-${version}," -C "${PROJECT_SOURCE_DIR}" "--files-from=${listed}/tar"
+          -C "${listed}" ./MANIFEST
   COMMAND "${FIXEDTEXT_GZIP}" -9nf "${source}"
   COMMENT "Making the source tarball"
   VERBATIM)

@@ -3,6 +3,14 @@
 
 include(GNUInstallDirs)
 
+# rpmbuild cannot work in a folder whose path holds a space: cpack would
+# stop there, and make no other package either.
+if(PROJECT_BINARY_DIR MATCHES " ")
+  message(STATUS "fixedtext: the build folder's path holds a space, in which rpmbuild cannot work; "
+    "leaving out the RPM and its test")
+  return()
+endif()
+
 list(APPEND CPACK_GENERATOR RPM)
 set(FIXEDTEXT_RPM_PACKAGE ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)

@@ -45,6 +45,18 @@ add_test(NAME release_reproducible
           sh "${tests}/reproducible_release.sh" "${CMAKE_COMMAND}" "${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
           "${FIXEDTEXT_RELEASE_DIR}" "${work}/reproducible")
 
+# In a clone of its own, beside stray files, not in this tree, which other
+# tests copy.
+if(FIXEDTEXT_GIT)
+  add_test(NAME source_tarball_holds_the_tracked_files
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${FIXEDTEXT_GIT}"
+            "-DGENERATOR=${CMAKE_GENERATOR}" "-DCXX=${CMAKE_CXX_COMPILER}" "-DVERSION=${version}"
+            "-DWORK_DIR=${work}/source_files" -P "${tests}/source_tarball_files.cmake")
+else()
+  message(STATUS "fixedtext: the source is no git checkout; leaving out the test that clones it")
+endif()
+
+# The README's test command, in full, in the unpacked source tarball.
 add_test(NAME source_tarball_builds_the_packaged_program
   COMMAND "${CMAKE_COMMAND}" "-DTARBALL=${FIXEDTEXT_RELEASE_DIR}/fixedtext-${version}.tar.gz"
           "-DDEB=${FIXEDTEXT_RELEASE_DIR}/fixedtext_${version}_amd64.deb" "-DSTRIP=${CMAKE_STRIP}"

@@ -13,10 +13,16 @@ if(NOT PROGRAM)
   set(PROGRAM fixedtext)
 endif()
 
+# The files of the source, as the source tarball takes them: not this build
+# folder nor any other, wherever and however named.
+include("${SOURCE_DIR}/cmake/SourceFiles.cmake")
+fixedtext_source_files(source_files "${SOURCE_DIR}")
+
 function(build_copy source build)
-  file(GLOB files LIST_DIRECTORIES true "${SOURCE_DIR}/*")
-  list(FILTER files EXCLUDE REGEX "/(build|\\.git)$")
-  file(COPY ${files} DESTINATION "${source}")
+  foreach(file IN LISTS source_files)
+    cmake_path(GET file PARENT_PATH folder)
+    file(COPY "${SOURCE_DIR}/${file}" DESTINATION "${source}/${folder}")
+  endforeach()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
             "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}"

@@ -1,6 +1,8 @@
-# Unpacks the source tarball into an empty folder, builds it there with the
-# default preset, and fails unless the program, stripped, is the one in the
-# Debian package byte for byte.
+# Unpacks the source tarball into an empty folder and fails unless it holds
+# exactly the files its MANIFEST names and the MANIFEST, the default preset's
+# workflow passes there in full, as the README tells a user to run it, and
+# the program it builds, stripped, is the one in the Debian package byte for
+# byte.
 #
 # Run with cmake -P, given TARBALL, DEB (the amd64 package), STRIP and
 # WORK_DIR, a folder of its own.
@@ -14,10 +16,27 @@ get_filename_component(top "${top}" NAME_WLE)
 if(NOT source STREQUAL "${WORK_DIR}/unpacked/${top}")
   message(FATAL_ERROR "${TARBALL} holds ${source}, not the one folder ${top}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --preset default WORKING_DIRECTORY "${source}"
-  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${CMAKE_COMMAND}" --build --preset default WORKING_DIRECTORY "${source}"
-  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+if(NOT EXISTS "${source}/MANIFEST")
+  message(FATAL_ERROR "${top}.tar.gz holds no MANIFEST")
+endif()
+file(STRINGS "${source}/MANIFEST" listed)
+list(APPEND listed MANIFEST)
+list(SORT listed)
+file(GLOB_RECURSE held RELATIVE "${source}" "${source}/*")
+list(SORT held)
+if(NOT held STREQUAL listed)
+  list(JOIN held "\n  " held)
+  list(JOIN listed "\n  " listed)
+  message(FATAL_ERROR "${top}.tar.gz holds\n  ${held}\nnot its MANIFEST's files\n  ${listed}")
+endif()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" --workflow --preset default WORKING_DIRECTORY "${source}"
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${log}\nthe default workflow failed in the unpacked ${top}.tar.gz")
+endif()
+message(STATUS "the default workflow passed in the unpacked ${top}.tar.gz")
 execute_process(COMMAND "${STRIP}" -o "${WORK_DIR}/fixedtext" "${source}/build/default/fixedtext"
   COMMAND_ERROR_IS_FATAL ANY)
 

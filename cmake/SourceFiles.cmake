@@ -1,0 +1,119 @@
+# The files of the source: those the source tarball holds, besides the
+# MANIFEST that names them, and those the reproducible-build test copies.
+#   - In a git checkout, the files git tracks, as they are on disk. A
+#     tracked file missing from the disk, or git failing, is an error: a
+#     tree taken whole would take every stray file with it.
+#   - In an unpacked source tarball, which has no .git, the files its
+#     MANIFEST names.
+#   - In a tree with neither, such as one exported by git archive, every
+#     file but the build folders: build/, each folder that holds a
+#     CMakeCache.txt, and those given.
+#
+# include() it for fixedtext_source_files(VAR SOURCE_DIR [FOLDER...]),
+# which sets VAR to the files' names relative to SOURCE_DIR, sorted, the
+# FOLDERs being further build folders to leave out. It runs git as
+# FIXEDTEXT_GIT, if set.
+#
+# Run with cmake -P, given SOURCE_DIR, EXCLUDE (such folders), MANIFEST and
+# TAR_LIST, it writes the names to MANIFEST, one a line, and to TAR_LIST
+# what tar takes from SOURCE_DIR: ".", then each folder and file as ./NAME,
+# a folder before what it holds.
+
+function(fixedtext_source_files var source)
+  if(EXISTS "${source}/.git")
+    if(NOT FIXEDTEXT_GIT)
+      find_program(FIXEDTEXT_GIT git)
+    endif()
+    if(NOT FIXEDTEXT_GIT)
+      message(FATAL_ERROR "fixedtext: ${source} is a git checkout, whose files git lists, "
+        "and git is not found (Debian: git)")
+    endif()
+    execute_process(COMMAND "${FIXEDTEXT_GIT}" -c core.quotePath=false ls-files
+      WORKING_DIRECTORY "${source}" RESULT_VARIABLE status OUTPUT_VARIABLE listed ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+      string(STRIP "${error}" error)
+      if(error STREQUAL "")
+        set(error "${status}")
+      endif()
+      message(FATAL_ERROR "fixedtext: git cannot list the files of ${source}: ${error}")
+    endif()
+    set(lister "git")
+  elseif(EXISTS "${source}/MANIFEST")
+    file(READ "${source}/MANIFEST" listed)
+    set(lister "${source}/MANIFEST")
+  else()
+    set(files "")
+    set(excludes "")
+    foreach(folder IN ITEMS "${source}/build" ${ARGN})
+      file(REAL_PATH "${folder}" folder)
+      list(APPEND excludes "${folder}")
+    endforeach()
+    file(REAL_PATH "${source}" top)
+    set(folders "${top}")
+    while(NOT folders STREQUAL "")
+      list(POP_FRONT folders folder)
+      list(FIND excludes "${folder}" excluded)
+      if(excluded GREATER -1 OR EXISTS "${folder}/CMakeCache.txt")
+        continue()
+      endif()
+      file(GLOB entries LIST_DIRECTORIES true "${folder}/*")
+      foreach(entry IN LISTS entries)
+        if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
+          list(APPEND folders "${entry}")
+        else()
+          file(RELATIVE_PATH entry "${top}" "${entry}")
+          list(APPEND files "${entry}")
+        endif()
+      endforeach()
+    endwhile()
+    list(SORT files)
+    set(${var} "${files}" PARENT_SCOPE)
+    return()
+  endif()
+
+  # git quotes a name with a quote, a backslash or a control character in it.
+  if(listed MATCHES "(^|\n)\"|[][;\\]")
+    message(FATAL_ERROR "fixedtext: ${lister} lists a name with a quote, a bracket, "
+      "a semicolon or a backslash in it, which the build cannot carry")
+  endif()
+  string(REGEX REPLACE "\n$" "" listed "${listed}")
+  string(REPLACE "\n" ";" files "${listed}")
+  set(missing "")
+  foreach(file IN LISTS files)
+    if(NOT EXISTS "${source}/${file}" AND NOT IS_SYMLINK "${source}/${file}")
+      list(APPEND missing "${file}")
+    endif()
+  endforeach()
+  if(NOT missing STREQUAL "")
+    list(JOIN missing ", " missing)
+    message(FATAL_ERROR "fixedtext: ${lister} lists files that ${source} does not hold: ${missing}")
+  endif()
+  list(SORT files)
+  set(${var} "${files}" PARENT_SCOPE)
+endfunction()
+
+if(NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  return()
+endif()
+
+foreach(input IN ITEMS SOURCE_DIR MANIFEST TAR_LIST)
+  if(NOT ${input})
+    message(FATAL_ERROR "SourceFiles.cmake needs ${input}")
+  endif()
+endforeach()
+fixedtext_source_files(files "${SOURCE_DIR}" ${EXCLUDE})
+list(JOIN files "\n" manifest)
+file(WRITE "${MANIFEST}" "${manifest}\n")
+set(names "")
+foreach(file IN LISTS files)
+  list(APPEND names "./${file}")
+  cmake_path(GET file PARENT_PATH folder)
+  while(NOT folder STREQUAL "")
+    list(APPEND names "./${folder}")
+    cmake_path(GET folder PARENT_PATH folder)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+list(JOIN names "\n" names)
+file(WRITE "${TAR_LIST}" ".\n${names}\n")
