@@ -44,22 +44,33 @@ endif()
 
 fixedtext_add_reproducible_build_test("-DCPACK=${CMAKE_CPACK_COMMAND}")
 
+# The linters check the packages of the configuration under test, which a
+# fixture makes once for all of them (see package_lint.sh).
+set(packages "${CMAKE_CURRENT_BINARY_DIR}/packages/$<CONFIG>")
+set(linted "")
+
 find_program(LINTIAN_EXECUTABLE lintian)
 if(LINTIAN_EXECUTABLE)
   add_test(NAME debian_package_lintian_clean
-    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" DEB
-            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake" "$<CONFIG>"
-            "${CMAKE_CURRENT_BINARY_DIR}/lintian/$<CONFIG>"
+    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" DEB "${packages}"
             "${LINTIAN_EXECUTABLE}" --display-info --fail-on error,warning)
-  set_tests_properties(debian_package_lintian_clean PROPERTIES TIMEOUT 300)
+  set_tests_properties(debian_package_lintian_clean PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED linux_packages)
+  list(APPEND linted DEB)
 endif()
 
 find_program(RPMLINT_EXECUTABLE rpmlint)
 if(RPMLINT_EXECUTABLE AND FIXEDTEXT_RPM_PACKAGE)
   add_test(NAME rpm_package_rpmlint_clean
-    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" RPM
-            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake" "$<CONFIG>"
-            "${CMAKE_CURRENT_BINARY_DIR}/rpmlint/$<CONFIG>"
+    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" RPM "${packages}"
             "${RPMLINT_EXECUTABLE}" -c "${PROJECT_SOURCE_DIR}/rpmlint.toml")
-  set_tests_properties(rpm_package_rpmlint_clean PROPERTIES TIMEOUT 300)
+  set_tests_properties(rpm_package_rpmlint_clean PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED linux_packages)
+  list(APPEND linted RPM)
+endif()
+
+if(linted)
+  add_test(NAME linux_packages
+    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/package_lint.sh" make
+            "${CMAKE_CPACK_COMMAND}" "${PROJECT_BINARY_DIR}/CPackConfig.cmake" "$<CONFIG>" "${packages}"
+            ${linted})
+  set_tests_properties(linux_packages PROPERTIES TIMEOUT 300 FIXTURES_SETUP linux_packages)
 endif()

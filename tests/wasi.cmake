@@ -71,6 +71,13 @@ message(STATUS "fixedtext: under Node's WASI, the suite leaves out the write cou
 # writes them out afterwards. So only the text, the arguments and the
 # environment are tested under it: where the text goes, and whether writing
 # it fails, is the runner's doing, not the module's.
+# npm installs it from its registry, the one thing in the tests that needs
+# the network. Where npm cannot reach it, the tests under wasmer-js are
+# skipped, but not under CI=true (wasmer_js.sh).
+add_test(NAME wasmer_js_offline
+  COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/wasmer_js_offline.sh" "${CMAKE_CURRENT_SOURCE_DIR}/wasmer_js.sh"
+          "${CMAKE_CURRENT_BINARY_DIR}/wasmer_js_offline")
+set_tests_properties(wasmer_js_offline PROPERTIES TIMEOUT 60)
 find_program(FIXEDTEXT_NPM npm DOC "npm, which installs @wasmer/wasi for the tests (Debian: npm)")
 if(NOT FIXEDTEXT_NPM)
   message(STATUS "fixedtext: npm not found (Debian: npm); leaving out the tests under wasmer-js")
@@ -83,14 +90,23 @@ set(npm_folder "${CMAKE_CURRENT_BINARY_DIR}/npm")
 foreach(file IN ITEMS package.json package-lock.json wasi_wasmer.mjs)
   configure_file("${file}" "${npm_folder}/${file}" COPYONLY)
 endforeach()
+# A registry that never answers gives up within a minute for each of two
+# tries, not npm's five minutes for each of three: inside the time limit.
+set(wasmer_js sh "${CMAKE_CURRENT_SOURCE_DIR}/wasmer_js.sh")
 add_test(NAME wasmer_js_install
-  COMMAND "${FIXEDTEXT_NPM}" ci --cache "${npm_folder}/cache" --prefer-offline
-          --no-audit --no-fund --no-update-notifier
-  WORKING_DIRECTORY "${npm_folder}")
-set_tests_properties(wasmer_js_install PROPERTIES FIXTURES_SETUP wasmer_js TIMEOUT 300)
-gtest_discover_tests(fixedtext_host_suite NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+  COMMAND ${wasmer_js} install "${npm_folder}"
+          "${FIXEDTEXT_NPM}" ci --cache "${npm_folder}/cache" --prefer-offline
+          --fetch-timeout=60000 --fetch-retries=1 --no-audit --no-fund --no-update-notifier)
+set_tests_properties(wasmer_js_install PROPERTIES FIXTURES_SETUP wasmer_js TIMEOUT 600 SKIP_RETURN_CODE 77)
+# The same suite, started through wasmer_js.sh, which skips each test where
+# wasmer-js could not be installed.
+add_executable(fixedtext_host_suite_wasmer_js IMPORTED)
+set_target_properties(fixedtext_host_suite_wasmer_js PROPERTIES
+  IMPORTED_LOCATION "${suite}" CROSSCOMPILING_EMULATOR "${wasmer_js};run;${npm_folder}")
+gtest_discover_tests(fixedtext_host_suite_wasmer_js NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "wasmer_js."
   TEST_FILTER "Output/Succeeds.*:Arguments/Succeeds.*:Environment/Succeeds.*-Output/Succeeds.*/Terminal"
   EXTRA_ARGS ${runtime_limit} -- "${FIXEDTEXT_NODE}" "${npm_folder}/wasi_wasmer.mjs" "$<TARGET_FILE:fixedtext>"
-  PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wasmer_js)
-message(STATUS "fixedtext: under wasmer-js, the suite checks the text, the arguments and the environment")
+  PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wasmer_js SKIP_RETURN_CODE 77)
+message(STATUS "fixedtext: under wasmer-js, the suite checks the text, the arguments and the environment; "
+  "it needs npm's registry once per build folder, and is skipped where npm cannot reach it, except under CI=true")
