@@ -261,6 +261,16 @@ std::string file_contents(const Fd& fd)
     ::_exit(127);
 }
 
+// poll, called again when a signal interrupts it, as its revents are then
+// those of the call before.
+int poll_again_on_signal(pollfd* fds, size_t count, int timeout)
+{
+    int ready;
+    while ((ready = ::poll(fds, count, timeout)) < 0 && errno == EINTR) {
+    }
+    return ready;
+}
+
 std::string describe(int status)
 {
     if (WIFEXITED(status))
@@ -293,7 +303,7 @@ std::vector<std::string> finish(const std::vector<pid_t>& pids, const std::vecto
         // While a process runs, look at it every millisecond.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         const int timeout = running > 0 ? 1 : static_cast<int>(std::min<decltype(left)>(left, 100));
-        if (::poll(open.data(), open.size(), timeout) < 0 && errno != EINTR)
+        if (poll_again_on_signal(open.data(), open.size(), timeout) < 0)
             fail("poll");
         for (size_t i = 0; i < open.size(); i++) {
             if (open[i].fd < 0 || open[i].revents == 0)
@@ -735,7 +745,7 @@ std::string waiting_input(const Fd& fd)
 {
     std::string data;
     pollfd ready{fd.get(), POLLIN, 0};
-    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    while (poll_again_on_signal(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
         char buffer[4096];
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n <= 0)
@@ -855,7 +865,7 @@ Scene input_typed_ahead()
     Pty pty = make_pty();
     write_all(pty.master, "typed ahead\n");
     pollfd ready{pty.terminal.get(), POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
+    if (poll_again_on_signal(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
         fail("poll for the typed line");
     s.caller = duplicate(pty.terminal);
     s.streams[0] = std::move(pty.terminal);
