@@ -63,7 +63,7 @@ std::chrono::seconds time_limit{10};
 using Clock = std::chrono::steady_clock;
 
 enum class Input { Closed, Empty, Terminal, SilentPipe };
-enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe };
+enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe, FullNonblockingPipe };
 
 struct Invocation {
     std::vector<std::string> args;
@@ -356,10 +356,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 // The ends of an output stream: the program's, and ours to read it back,
 // a file afterwards, or a pipe or terminal while the program runs. An empty
-// program end leaves the stream closed; an empty back end, unread.
+// program end leaves the stream closed; an empty back end, unread. A held
+// end is kept open, unread, until the run has ended.
 struct Sink {
     Fd program_end;
     Fd back;
+    Fd held;
     bool is_file = false;
 };
 
@@ -392,6 +394,21 @@ Sink make_sink(Output output)
     case Output::GonePipe:
         sink.program_end = make_pipe().write;  // the read end is closed here: nobody will read
         break;
+    case Output::FullNonblockingPipe: {
+        // A reader that is there but reads nothing, and a caller that has
+        // made the pipe's open file non-blocking and filled the pipe.
+        Ends pipe = make_pipe();
+        if (::fcntl(pipe.write.get(), F_SETFL, O_NONBLOCK) != 0)
+            fail("fcntl(F_SETFL)");
+        const std::string block(4096, 'x');
+        while (::write(pipe.write.get(), block.data(), block.size()) > 0) {
+        }
+        if (errno != EAGAIN)
+            fail("write to fill the pipe");
+        sink.held = std::move(pipe.read);
+        sink.program_end = std::move(pipe.write);
+        break;
+    }
     }
     return sink;
 }
@@ -589,7 +606,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "fixedtext: write error: Bad file descriptor\n"},
         WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
                        "fixedtext: write error: Broken pipe\n"},
-        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""}),
+        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""},
+        WriteErrorCase{"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
+                       "fixedtext: write error: Resource temporarily unavailable\n"}),
     CaseName{});
 
 // With standard error unusable too, the message is lost, but the status
