@@ -3,10 +3,14 @@
 // writes to standard output and standard error and how it ends. A cross
 // build starts the program through the emulator that runs this suite.
 //
-// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM
+// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--libc-probe=PROBE] [--time-limit=SECONDS]
+//                       [--] [LAUNCHER...] PROGRAM
 // The program is started as LAUNCHER... PROGRAM ARGUMENT..., or PROGRAM alone.
 // --strace says that this build counts the program's writes with STRACE;
-// given empty, strace was not found and the test that counts them fails.
+// given empty, strace was not found and the tests that need it fail.
+// --libc-probe says that this build injects the failure of every system
+// call the program makes, and PROBE is tests/libc_probe.cpp linked as the
+// program is.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/personality.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +46,7 @@ namespace {
 std::vector<std::string> program_command;
 bool counts_writes = false;
 std::string strace;
+std::string libc_probe;
 
 const std::string kText =
     "aaaaaaaaa\n"
@@ -63,7 +70,7 @@ std::chrono::seconds time_limit{10};
 using Clock = std::chrono::steady_clock;
 
 enum class Input { Closed, Empty, Terminal, SilentPipe };
-enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe };
+enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe, FullNonblockingPipe };
 
 struct Invocation {
     std::vector<std::string> args;
@@ -72,8 +79,10 @@ struct Invocation {
     Output output = Output::File;
     Output error = Output::File;
     bool ignore_sigpipe = false;
-    std::vector<std::string> tracer;  // a command that runs the program, such as strace
-    std::string dir;                  // the working folder, if not this one
+    std::vector<std::string> tracer;   // a command that runs the program, such as strace
+    std::vector<std::string> command;  // what runs instead of the program, if anything
+    std::string dir;                   // the working folder, if not this one
+    bool fixed_addresses = false;      // the same addresses in every run: no randomisation
 };
 
 struct Outcome {
@@ -228,7 +237,7 @@ std::string file_contents(const Fd& fd)
 // In the child: puts the three streams in place and runs the command.
 // Only async-signal-safe calls from here on.
 [[noreturn]] void exec_child(const int (&streams)[3], const char* path, char* const argv[],
-                             char* const envp[], bool ignore_sigpipe, const char* dir)
+                             char* const envp[], bool ignore_sigpipe, const char* dir, bool fixed_addresses)
 {
     // Lift every end above 2 first, so that no dup2 overwrites one still needed.
     int lifted[3];
@@ -257,8 +266,23 @@ std::string file_contents(const Fd& fd)
 
     if (*dir != '\0' && ::chdir(dir) != 0)
         ::_exit(126);
+    if (fixed_addresses) {
+        const int persona = ::personality(0xffffffff);
+        if (persona < 0 || ::personality(static_cast<unsigned int>(persona) | ADDR_NO_RANDOMIZE) < 0)
+            ::_exit(126);
+    }
     ::execve(path, argv, envp);
     ::_exit(127);
+}
+
+// poll, called again when a signal interrupts it, as its revents are then
+// those of the call before.
+int poll_again_on_signal(pollfd* fds, size_t count, int timeout)
+{
+    int ready;
+    while ((ready = ::poll(fds, count, timeout)) < 0 && errno == EINTR) {
+    }
+    return ready;
 }
 
 std::string describe(int status)
@@ -293,7 +317,7 @@ std::vector<std::string> finish(const std::vector<pid_t>& pids, const std::vecto
         // While a process runs, look at it every millisecond.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         const int timeout = running > 0 ? 1 : static_cast<int>(std::min<decltype(left)>(left, 100));
-        if (::poll(open.data(), open.size(), timeout) < 0 && errno != EINTR)
+        if (poll_again_on_signal(open.data(), open.size(), timeout) < 0)
             fail("poll");
         for (size_t i = 0; i < open.size(); i++) {
             if (open[i].fd < 0 || open[i].revents == 0)
@@ -346,10 +370,12 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 // The ends of an output stream: the program's, and ours to read it back,
 // a file afterwards, or a pipe or terminal while the program runs. An empty
-// program end leaves the stream closed; an empty back end, unread.
+// program end leaves the stream closed; an empty back end, unread. A held
+// end is kept open, unread, until the run has ended.
 struct Sink {
     Fd program_end;
     Fd back;
+    Fd held;
     bool is_file = false;
 };
 
@@ -382,6 +408,21 @@ Sink make_sink(Output output)
     case Output::GonePipe:
         sink.program_end = make_pipe().write;  // the read end is closed here: nobody will read
         break;
+    case Output::FullNonblockingPipe: {
+        // A reader that is there but reads nothing, and a caller that has
+        // made the pipe's open file non-blocking and filled the pipe.
+        Ends pipe = make_pipe();
+        if (::fcntl(pipe.write.get(), F_SETFL, O_NONBLOCK) != 0)
+            fail("fcntl(F_SETFL)");
+        const std::string block(4096, 'x');
+        while (::write(pipe.write.get(), block.data(), block.size()) > 0) {
+        }
+        if (errno != EAGAIN)
+            fail("write to fill the pipe");
+        sink.held = std::move(pipe.read);
+        sink.program_end = std::move(pipe.write);
+        break;
+    }
     }
     return sink;
 }
@@ -391,7 +432,8 @@ Sink make_sink(Output output)
 pid_t spawn(const Invocation& call, const int (&streams)[3])
 {
     std::vector<std::string> arg_strings = call.tracer;
-    arg_strings.insert(arg_strings.end(), program_command.begin(), program_command.end());
+    const std::vector<std::string>& command = call.command.empty() ? program_command : call.command;
+    arg_strings.insert(arg_strings.end(), command.begin(), command.end());
     const std::string path = arg_strings.front();
     if (arg_strings.size() == 1)
         arg_strings.front() = "fixedtext";
@@ -404,7 +446,8 @@ pid_t spawn(const Invocation& call, const int (&streams)[3])
     if (pid < 0)
         fail("fork");
     if (pid == 0)
-        exec_child(streams, path.c_str(), argv.data(), envp.data(), call.ignore_sigpipe, call.dir.c_str());
+        exec_child(streams, path.c_str(), argv.data(), envp.data(), call.ignore_sigpipe, call.dir.c_str(),
+                   call.fixed_addresses);
     (void)::setpgid(pid, pid);  // as the child does, whichever comes first
     return pid;
 }
@@ -579,7 +622,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "fixedtext: write error: Bad file descriptor\n"},
         WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
                        "fixedtext: write error: Broken pipe\n"},
-        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""}),
+        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""},
+        WriteErrorCase{"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
+                       "fixedtext: write error: Resource temporarily unavailable\n"}),
     CaseName{});
 
 // With standard error unusable too, the message is lost, but the status
@@ -633,6 +678,12 @@ TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
         ASSERT_EQ(out.substr(at, kText.size()), kText) << "torn text at byte " << at;
 }
 
+// Whether the call is one that writes to a file descriptor.
+bool writes(const std::string& name)
+{
+    return name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev" || name == "pwritev2";
+}
+
 // Returns the results of the calls that wrote to standard output, as strace
 // logged them, such as "writev(1, [...], 2) = 80".
 std::vector<long> stdout_writes(const std::string& trace)
@@ -642,10 +693,8 @@ std::vector<long> stdout_writes(const std::string& trace)
     for (std::string line; std::getline(lines, line);) {
         const size_t paren = line.find('(');
         const std::string name = line.substr(0, paren);
-        const bool writes = name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev" ||
-                            name == "pwritev2";
         const size_t result = line.rfind(" = ");
-        if (writes && line.compare(paren, 4, "(1, ") == 0 && result != std::string::npos)
+        if (writes(name) && line.compare(paren, 4, "(1, ") == 0 && result != std::string::npos)
             results.push_back(std::stol(line.substr(result + 3)));
     }
     return results;
@@ -672,6 +721,312 @@ TEST_P(OneWrite, CarriesTheWholeText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(output_cases()), CaseName{});
+
+// Every call's failure ----------------------------------------------------
+
+// One system call as strace logged it: its name, then its arguments and
+// result, such as "close" and "(1)                          = 0".
+struct Call {
+    std::string name;
+    std::string rest;
+};
+
+// The calls in a log of strace -f, whose lines start with the process's id.
+std::vector<Call> calls_in(const std::string& trace)
+{
+    std::vector<Call> calls;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of("0123456789 ");
+        const size_t paren = line.find('(');
+        if (start == std::string::npos || paren == std::string::npos || paren <= start)
+            continue;
+        std::string name = line.substr(start, paren - start);
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
+            calls.push_back({std::move(name), line.substr(paren)});
+    }
+    return calls;
+}
+
+std::string result_of(const Call& call)
+{
+    const size_t at = call.rest.rfind(" = ");
+    return at == std::string::npos ? "" : call.rest.substr(at + 3, call.rest.find(' ', at + 3) - at - 3);
+}
+
+// What strace runs the program with: following every process, logging to
+// LOG, with OPTIONS.
+std::vector<std::string> traced_by(const std::string& log, const std::vector<std::string>& options)
+{
+    std::vector<std::string> tracer{strace, "-f", "-qq", "-e", "signal=none", "-o", log};
+    tracer.insert(tracer.end(), options.begin(), options.end());
+    tracer.emplace_back("--");
+    return tracer;
+}
+
+struct Traced {
+    Outcome outcome;
+    std::vector<Call> calls;
+};
+
+Traced traced(Invocation call, const std::vector<std::string>& options = {})
+{
+    TempFile log;
+    call.tracer = traced_by(log.path(), options);
+    Traced result;
+    result.outcome = run(call);
+    result.calls = calls_in(file_contents(log.release()));
+    return result;
+}
+
+std::vector<std::string> names_of(const std::vector<Call>& calls)
+{
+    std::vector<std::string> names;
+    for (const Call& call : calls)
+        names.push_back(call.name);
+    return names;
+}
+
+// How a run must end when one use of a call fails. In the C library's
+// start-up, before main: any way but status 0 with the text lost. Where the
+// program writes or closes its standard output: with the report, as the
+// text is lost there, or, after an interrupted write, with the text written
+// again. Anywhere else: with the report or the whole text.
+enum class Rule { StartUp, Report, ReportOrWholeText };
+
+struct Expectation {
+    Rule rule;
+    std::string text;
+    std::string message;  // the C library's for the error
+};
+
+bool ends_honestly(const Outcome& outcome, const Expectation& expected)
+{
+    const bool whole = outcome.status == exited(0) && outcome.out == expected.text && outcome.err.empty();
+    const bool reported =
+        outcome.status == exited(1) && outcome.err == "fixedtext: write error: " + expected.message + "\n";
+    switch (expected.rule) {
+    case Rule::StartUp:
+        return whole || (outcome.status != exited(0) && outcome.status != "timed out");
+    case Rule::Report:
+        return reported;
+    case Rule::ReportOrWholeText:
+        return reported || whole;
+    }
+    return false;
+}
+
+// The rule for the use-th use of CALL, given how many uses of each call the
+// C library's start-up makes.
+Rule rule_for(const Call& call, int use, const std::map<std::string, int>& start_up, int error)
+{
+    const auto before_main = start_up.find(call.name);
+    if (before_main != start_up.end() && use <= before_main->second)
+        return Rule::StartUp;
+    if (writes(call.name) && call.rest.rfind("(1, ", 0) == 0)
+        return error == EINTR ? Rule::ReportOrWholeText : Rule::Report;
+    if (call.name == "close" && call.rest.rfind("(1)", 0) == 0)
+        return Rule::Report;
+    return Rule::ReportOrWholeText;
+}
+
+struct ErrorNumber {
+    const char* name;
+    int number;
+};
+
+// The errors a write or a close reports on some file system or device.
+const ErrorNumber kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+                               {"EFBIG", EFBIG},   {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
+                               {"EBADF", EBADF},   {"EPIPE", EPIPE},   {"EPERM", EPERM}};
+
+// Calls that have no failure with an error number, left out of the errors
+// injected: exit_group never returns, set_tid_address always succeeds, and
+// the execve that starts the program is one whose entry strace does not
+// see, so it cannot fail it. brk reports its failure by leaving the break
+// where it was: RefusedBreak injects that. An error number from brk is
+// taken for the break, and glibc's malloc then aborts with "corrupted top
+// size", which no kernel makes happen.
+bool has_error_numbers(const std::string& name)
+{
+    return name != "exit_group" && name != "set_tid_address" && name != "execve" && name != "brk";
+}
+
+// The injections need strace and the probe: a program linked as the program
+// is, against its C library, which says what that C library's start-up
+// does and what its messages are.
+template <class Case>
+class Injection : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        if (libc_probe.empty())
+            GTEST_SKIP() << "this build does not inject failures (no --libc-probe)";
+        ASSERT_FALSE(strace.empty()) << "strace was not found when this build was configured, and this test needs "
+                                        "it: install strace (Debian: strace) and configure again";
+        ASSERT_EQ(::access(strace.c_str(), X_OK), 0) << "cannot run strace at " << strace;
+    }
+
+    // The calls of a traced run, which writes the whole text.
+    std::vector<Call> calls_of(const Invocation& call)
+    {
+        const Traced run = traced(call);
+        EXPECT_EQ(run.outcome.status, exited(0)) << run.outcome.err;
+        EXPECT_EQ(run.outcome.out, this->GetParam().output.text);
+        return run.calls;
+    }
+
+    // For each call that the C library makes before main, how many times it
+    // does: the calls of the probe's run without arguments, but for its
+    // exit. The program's calls begin with them, or the probe is not linked
+    // as the program is.
+    std::map<std::string, int> start_up(const std::vector<Call>& program_calls)
+    {
+        Invocation call;
+        call.command = {libc_probe};
+        const Traced probe = traced(call);
+        EXPECT_EQ(probe.outcome.status, exited(0)) << probe.outcome.err;
+        std::vector<std::string> names = names_of(probe.calls);
+        if (!names.empty() && names.back() == "exit_group")
+            names.pop_back();
+        const std::vector<std::string> program_names = names_of(program_calls);
+        EXPECT_TRUE(program_names.size() > names.size() &&
+                    std::equal(names.begin(), names.end(), program_names.begin()))
+            << "the program's calls do not begin with its C library's start-up\n  start-up: "
+            << testing::PrintToString(names) << "\n  program: " << testing::PrintToString(program_names);
+        std::map<std::string, int> uses;
+        for (const std::string& name : names)
+            uses[name]++;
+        return uses;
+    }
+
+    // The C library's message for an error number, as the probe gives it.
+    std::string message_for(int error)
+    {
+        Invocation call;
+        call.command = {libc_probe, std::to_string(error)};
+        const Outcome outcome = run(call);
+        EXPECT_EQ(outcome.status, exited(0)) << outcome.err;
+        return outcome.out.substr(0, outcome.out.find('\n'));
+    }
+
+    // Runs the program with strace making one use of a call fail as FAILURE
+    // says, and checks that the run ended honestly and the call did fail.
+    // Returns the calls of that name that the run made.
+    std::vector<Call> expect_honest(const Call& call, int use, const std::string& failure, const Invocation& invocation,
+                       const Expectation& expected)
+    {
+        const Traced run = traced(invocation, {"-e", "trace=" + call.name, "-e",
+                                             "inject=" + call.name + ":" + failure + ":when=" + std::to_string(use)});
+        Outcome outcome = run.outcome;
+        // strace warns, on the standard error it shares with the program,
+        // that a 32-bit process would get only part of a large value.
+        const size_t line_end = outcome.err.find('\n');
+        if (outcome.err.substr(0, line_end).find("strace: Injected return value ") != std::string::npos)
+            outcome.err.erase(0, line_end + 1);
+        const std::string what = call.name + " use " + std::to_string(use) + " of " + call.name + call.rest +
+                                 ", failing with " + failure;
+        EXPECT_TRUE(ends_honestly(outcome, expected))
+            << what << ": " << outcome.status << ", standard output " << testing::PrintToString(outcome.out)
+            << ", standard error " << testing::PrintToString(outcome.err);
+        EXPECT_TRUE(run.calls.size() >= static_cast<size_t>(use) &&
+                    run.calls[static_cast<size_t>(use) - 1].rest.find("(INJECTED)") != std::string::npos)
+            << what << ": strace did not make it fail";
+        return run.calls;
+    }
+};
+
+struct InjectedErrorCase {
+    std::string name;
+    SuccessCase output;
+    ErrorNumber error;
+};
+
+void PrintTo(const InjectedErrorCase& injected, std::ostream* os)
+{
+    *os << injected.name;
+}
+
+std::vector<InjectedErrorCase> injected_error_cases()
+{
+    std::vector<InjectedErrorCase> cases;
+    for (const SuccessCase& output : output_cases())
+        for (const ErrorNumber& error : kErrors)
+            cases.push_back({std::string(output.name) + "_" + error.name, output, error});
+    return cases;
+}
+
+class FailingCall : public Injection<InjectedErrorCase> {};
+
+// Each use of each call that a run makes, failed in turn with the error.
+TEST_P(FailingCall, EndsHonestly)
+{
+    const Invocation& call = GetParam().output.call;
+    const std::vector<Call> calls = calls_of(call);
+    const std::map<std::string, int> before_main = start_up(calls);
+    const std::string message = message_for(GetParam().error.number);
+    std::map<std::string, int> uses;
+    for (const Call& used : calls) {
+        const int use = ++uses[used.name];
+        if (!has_error_numbers(used.name))
+            continue;
+        const Expectation expected{rule_for(used, use, before_main, GetParam().error.number), GetParam().output.text,
+                                   message};
+        expect_honest(used, use, std::string("error=") + GetParam().error.name, call, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, FailingCall, testing::ValuesIn(injected_error_cases()), CaseName{});
+
+struct RefusedBreakCase {
+    std::string name;
+    SuccessCase output;
+};
+
+void PrintTo(const RefusedBreakCase& refused, std::ostream* os)
+{
+    *os << refused.name;
+}
+
+std::vector<RefusedBreakCase> refused_break_cases()
+{
+    std::vector<RefusedBreakCase> cases;
+    for (const SuccessCase& output : output_cases())
+        cases.push_back({output.name, output});
+    return cases;
+}
+
+class RefusedBreak : public Injection<RefusedBreakCase> {};
+
+// Each brk that would move the break, refused as the kernel refuses it: the
+// break stays where the call before left it. The addresses are the same in
+// every run, so that the break of the traced run is that of the next.
+TEST_P(RefusedBreak, EndsHonestly)
+{
+    Invocation call = GetParam().output.call;
+    call.fixed_addresses = true;
+    const std::vector<Call> calls = calls_of(call);
+    const std::map<std::string, int> before_main = start_up(calls);
+    const std::string message = message_for(ENOMEM);
+    int use = 0;
+    std::string old_break;  // unknown before the first brk
+    for (const Call& used : calls) {
+        if (used.name != "brk")
+            continue;
+        use++;
+        const std::string asked = used.rest.substr(1, used.rest.find(')') - 1);
+        if (!old_break.empty() && asked != "NULL" && asked != old_break) {
+            const Expectation expected{rule_for(used, use, before_main, ENOMEM), GetParam().output.text, message};
+            const std::vector<Call> breaks = expect_honest(used, use, "retval=" + old_break, call, expected);
+            EXPECT_TRUE(breaks.size() >= static_cast<size_t>(use) &&
+                        result_of(breaks[static_cast<size_t>(use) - 2]) == old_break)
+                << "the break moved from " << old_break << " between runs";
+        }
+        old_break = result_of(used);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, RefusedBreak, testing::ValuesIn(refused_break_cases()), CaseName{});
 
 // What it shares with its caller ------------------------------------------
 
@@ -735,7 +1090,7 @@ std::string waiting_input(const Fd& fd)
 {
     std::string data;
     pollfd ready{fd.get(), POLLIN, 0};
-    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    while (poll_again_on_signal(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
         char buffer[4096];
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n <= 0)
@@ -855,7 +1210,7 @@ Scene input_typed_ahead()
     Pty pty = make_pty();
     write_all(pty.master, "typed ahead\n");
     pollfd ready{pty.terminal.get(), POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
+    if (poll_again_on_signal(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
         fail("poll for the typed line");
     s.caller = duplicate(pty.terminal);
     s.streams[0] = std::move(pty.terminal);
@@ -1030,6 +1385,8 @@ int main(int argc, char** argv)
         if (arg.rfind("--strace=", 0) == 0) {
             counts_writes = true;
             strace = value;
+        } else if (arg.rfind("--libc-probe=", 0) == 0) {
+            libc_probe = value;
         } else if (arg.rfind("--time-limit=", 0) == 0 && !value.empty() &&
                    value.find_first_not_of("0123456789") == std::string::npos) {
             time_limit = std::chrono::seconds(std::stol(value));
@@ -1047,7 +1404,9 @@ int main(int argc, char** argv)
     }
     // Listing the tests needs no program.
     if (program_command.empty() && !GTEST_FLAG_GET(list_tests)) {
-        (void)std::fprintf(stderr, "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM\n",
+        (void)std::fprintf(stderr,
+                           "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--libc-probe=PROBE] "
+                           "[--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM\n",
                            argv[0]);
         return 2;
     }

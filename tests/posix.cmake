@@ -23,8 +23,41 @@ else()
   add_executable(fixedtext_test fixedtext_test.cpp)
   target_link_libraries(fixedtext_test PRIVATE fixedtext_options GTest::gtest)
   add_dependencies(fixedtext_test fixedtext)
+
+  # The failure of every system call the program makes, injected by strace
+  # at each use in turn. It needs to know the program's C library: the
+  # messages it gives and the calls its start-up makes before main. A probe
+  # linked as the program is tells both. Left out where strace would see
+  # other calls than the program's, and other messages: under an emulator,
+  # which makes calls of its own for the program's, and under the
+  # sanitizers, whose start-up makes many and which report in their own
+  # words. (The Windows and WASI suites are elsewhere.)
+  set(fault_injection "")
+  set(no_fault_injection "")
+  if(CMAKE_CROSSCOMPILING OR FIXEDTEXT_SANITIZE)
+    set(under "with the sanitizers")
+    if(CMAKE_CROSSCOMPILING)
+      set(under "under an emulator")
+    endif()
+    message(STATUS "fixedtext: ${under}, the suite leaves out the injected failures of system calls")
+    set(no_fault_injection TEST_FILTER "-EveryCall/*")
+  else()
+    # Linked as the program is: with what cmake/Linkage.cmake gives it.
+    add_executable(fixedtext_libc_probe libc_probe.cpp)
+    foreach(property IN ITEMS COMPILE_OPTIONS INCLUDE_DIRECTORIES CXX_EXTENSIONS POSITION_INDEPENDENT_CODE
+                              LINK_OPTIONS LINK_LIBRARIES)
+      get_target_property(value fixedtext ${property})
+      if(NOT value STREQUAL "value-NOTFOUND")
+        set_property(TARGET fixedtext_libc_probe PROPERTY ${property} "${value}")
+      endif()
+    endforeach()
+    add_dependencies(fixedtext_test fixedtext_libc_probe)
+    set(fault_injection "--libc-probe=$<TARGET_FILE:fixedtext_libc_probe>")
+  endif()
+
   gtest_discover_tests(fixedtext_test NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
-    EXTRA_ARGS "--strace=${strace}" -- ${program_command}
+    ${no_fault_injection}
+    EXTRA_ARGS "--strace=${strace}" ${fault_injection} -- ${program_command}
     PROPERTIES TIMEOUT 60)
 endif()
 

@@ -43,8 +43,9 @@ add_executable(fixedtext_host_suite IMPORTED)
 set_target_properties(fixedtext_host_suite PROPERTIES IMPORTED_LOCATION "${suite}")
 
 # What each runtime is tested for. Left out under both: the count of write
-# calls, which would count the runtime's calls, not the module's.
-set(not_for_wasi "Output/OneWrite.*")
+# calls, which would count the runtime's calls, not the module's, and for
+# the same reason the failures injected into each system call.
+set(not_for_wasi "Output/OneWrite.*:EveryCall/*")
 # Node's WASI passes the standard streams through, a terminal too. Left
 # out: a closed standard output, which Node.js opens on /dev/null before
 # the module runs, so that it writes there with status 0, as under Wine;
@@ -64,7 +65,7 @@ gtest_discover_tests(fixedtext_host_suite NO_PRETTY_VALUES DISCOVERY_MODE PRE_TE
   TEST_FILTER "-${not_for_wasi}:${not_for_node}"
   EXTRA_ARGS ${runtime_limit} -- "${FIXEDTEXT_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/wasi_node.mjs" "$<TARGET_FILE:fixedtext>"
   PROPERTIES TIMEOUT 300)
-message(STATUS "fixedtext: under Node's WASI, the suite leaves out the write count, "
+message(STATUS "fixedtext: under Node's WASI, the suite leaves out the write count, the injected failures, "
   "a closed standard output and SIGPIPE, which are the runtime's (see tests/wasi.cmake)")
 
 # wasmer-js keeps the module's standard streams in memory, and its runner
