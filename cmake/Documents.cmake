@@ -16,17 +16,17 @@ string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 if(NOT heading MATCHES "^[a-z0-9.+-]+ \\(${version_pattern}\\) ")
   message(FATAL_ERROR "changelog: the newest entry is not for ${PROJECT_VERSION}, the version in project()")
 endif()
-include(ChangelogDate)
+include(Changelog)
 set(FIXEDTEXT_MAN_PAGE "${PROJECT_BINARY_DIR}/fixedtext.1")
-configure_file(fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
+configure_file(doc/fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
 
 if(WIN32)
   find_program(GROFF_EXECUTABLE groff REQUIRED)
   set(manual "${PROJECT_BINARY_DIR}/fixedtext.txt")
   add_custom_command(OUTPUT "${manual}"
     COMMAND "${CMAKE_COMMAND}" "-DGROFF=${GROFF_EXECUTABLE}" "-DPAGE=${FIXEDTEXT_MAN_PAGE}"
-            "-DOUT=${manual}" -P "${PROJECT_SOURCE_DIR}/cmake/WindowsManual.cmake"
-    DEPENDS "${FIXEDTEXT_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/cmake/WindowsManual.cmake"
+            "-DOUT=${manual}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
+    DEPENDS "${FIXEDTEXT_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
     COMMENT "Rendering the manual as text"
     VERBATIM)
   add_custom_target(fixedtext_docs ALL DEPENDS "${manual}")

@@ -1,9 +1,9 @@
-# Checks the date that cmake/ChangelogDate.cmake reads from a changelog, the
+# Checks the date that cmake/Changelog.cmake reads from a changelog, the
 # default SOURCE_DATE_EPOCH of every package: for a table of dates in small
 # changelogs written here, and for this tree's changelog, against
 # dpkg-parsechangelog where it is found.
 #
-# Run with cmake -P, given MODULE (cmake/ChangelogDate.cmake), CHANGELOG
+# Run with cmake -P, given MODULE (cmake/Changelog.cmake), CHANGELOG
 # (this tree's), WORK_DIR, a folder of its own, and DPKG_PARSECHANGELOG,
 # empty where it is not found. Given READ instead, it prints that file's
 # date and epoch, so that a changelog the module rejects ends only that run.

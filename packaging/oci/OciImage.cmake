@@ -2,7 +2,7 @@
 # holding a linux/amd64 and a linux/arm64 image built FROM scratch with the
 # Containerfile, each the release's static program for its platform alone.
 #
-# Included by cmake/Release.cmake, it adds the target release_oci, which
+# Included by the release (packaging/release), it adds the target release_oci, which
 # takes the programs from the two Linux tarballs and makes
 # fixedtext-VERSION-oci.tar, and lists it in the release.
 #
@@ -40,7 +40,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${oci}"
     ${extracts}
     COMMAND ${release_env} "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DTAR=${FIXEDTEXT_TAR}"
-            "-DCONTAINERFILE=${PROJECT_SOURCE_DIR}/Containerfile"
+            "-DCONTAINERFILE=${CMAKE_CURRENT_LIST_DIR}/Containerfile"
             "-DAMD64=${FIXEDTEXT_OCI_AMD64}" "-DARM64=${FIXEDTEXT_OCI_ARM64}"
             "-DVERSION=${version}" "-DEPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}"
             "-DWORK_DIR=${oci}/build" "-DOUTPUT=${FIXEDTEXT_OCI_IMAGE}"

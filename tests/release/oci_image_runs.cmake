@@ -7,7 +7,7 @@
 # and WORK_DIR, a folder of its own that gets the store, podman's state and
 # settings. podman takes a runroot of 50 characters at most, so it is given
 # relative to WORK_DIR. Containers run with RUNTIME, a runtime's name or
-# path, or with podman's default runtime when it is empty (release.cmake
+# path, or with podman's default runtime when it is empty (tests/release/CMakeLists.txt
 # gives runc unless told otherwise: crun cannot run under a cgroup
 # hierarchy in hybrid mode), without a network (a rootful default network
 # would change the machine's), and with limits on open files and processes

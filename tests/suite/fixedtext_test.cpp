@@ -9,7 +9,7 @@
 // --strace says that this build counts the program's writes with STRACE;
 // given empty, strace was not found and the tests that need it fail.
 // --libc-probe says that this build injects the failure of every system
-// call the program makes, and PROBE is tests/libc_probe.cpp linked as the
+// call the program makes, and PROBE is tests/linux/libc_probe.cpp linked as the
 // program is.
 
 #include <gtest/gtest.h>
