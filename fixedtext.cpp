@@ -10,17 +10,17 @@
 #include <winerror.h>
 #endif
 
-void aa()
+static void aa()
 {
     (void)puts("aaaaaaaaa");
 }
 
-void R90()
+static void R90()
 {
     (void)puts("turn Left");
 }
 
-void ss()
+static void ss()
 {
     for (int i = 1; i <= 50; i++)
         (void)printf("*");
