@@ -5,7 +5,10 @@
 # links its C library and C++ runtime, and Debian's musl-gcc.specs cannot
 # make a static PIE (it still writes an interpreter into the binary). So the
 # link line is musl's rcrt1.o, crti.o and crtn.o, the compiler's crtbeginS.o,
-# crtendS.o and libgcc.a, and musl's libc.a, with nothing else.
+# crtendS.o, libgcc.a and libgcc_eh.a, and musl's libc.a, with nothing else.
+# The libraries are a group, as the compiler's driver links them: on 32-bit
+# ARM, libgcc's division calls musl's raise(), and code that may throw needs
+# libgcc_eh's unwinder, which needs musl's dl_iterate_phdr().
 #
 # Sets Musl_FOUND, Musl_INCLUDE_DIR and Musl_LIBRARY_DIR, and, when found,
 # the target Musl::static_pie: link a target with it to compile against
@@ -15,9 +18,10 @@
 include(CheckCXXSourceCompiles)
 include(FindPackageHandleStandardArgs)
 
-# Debian names musl's folders after the target's triplet with -musl for -gnu.
-if(CMAKE_LIBRARY_ARCHITECTURE MATCHES "^(.*)-gnu[^-]*$")
-  set(_musl_triplet "${CMAKE_MATCH_1}-musl")
+# Debian names musl's folders after the target's triplet with -musl for
+# -gnu, and the ABI after it kept: arm-linux-gnueabihf, arm-linux-musleabihf.
+if(CMAKE_LIBRARY_ARCHITECTURE MATCHES "^(.*)-gnu([^-]*)$")
+  set(_musl_triplet "${CMAKE_MATCH_1}-musl${CMAKE_MATCH_2}")
 else()
   set(_musl_triplet "${CMAKE_SYSTEM_PROCESSOR}-linux-musl")
 endif()
@@ -66,14 +70,19 @@ endfunction()
 _musl_compiler_file(Musl_CRTBEGIN -print-file-name=crtbeginS.o)
 _musl_compiler_file(Musl_CRTEND -print-file-name=crtendS.o)
 _musl_compiler_file(Musl_LIBGCC -print-libgcc-file-name)
+_musl_compiler_file(Musl_LIBGCC_EH -print-file-name=libgcc_eh.a)
 
 set(_musl_compile_options -nostdinc -nostdinc++ ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-set(_musl_link_options -static-pie -nostdlib
+# The compiler's driver asks for no program interpreter with -static-pie,
+# except on ARM, where it does not know -static-pie: there the linker is
+# told.
+set(_musl_link_options -static-pie -nostdlib LINKER:--no-dynamic-linker
   "${Musl_LIBRARY_DIR}/rcrt1.o" "${Musl_crti_o}" "${Musl_CRTBEGIN}")
-set(_musl_link_libraries "${Musl_libc_a}" "${Musl_LIBGCC}" "${Musl_CRTEND}" "${Musl_crtn_o}")
+set(_musl_link_libraries -Wl,--start-group "${Musl_libc_a}" "${Musl_LIBGCC}" "${Musl_LIBGCC_EH}"
+  -Wl,--end-group "${Musl_CRTEND}" "${Musl_crtn_o}")
 
 if(Musl_LIBRARY_DIR AND Musl_crti_o AND Musl_crtn_o AND Musl_libc_a
-   AND Musl_CRTBEGIN AND Musl_CRTEND AND Musl_LIBGCC)
+   AND Musl_CRTBEGIN AND Musl_CRTEND AND Musl_LIBGCC AND Musl_LIBGCC_EH)
   string(REPLACE ";" " " CMAKE_REQUIRED_FLAGS "${_musl_compile_options}")
   set(CMAKE_REQUIRED_INCLUDES "${Musl_INCLUDE_DIR}")
   set(CMAKE_REQUIRED_LINK_OPTIONS ${_musl_link_options})
@@ -90,7 +99,7 @@ endif()
 
 find_package_handle_standard_args(Musl
   REQUIRED_VARS Musl_INCLUDE_DIR Musl_LIBRARY_DIR ${_musl_files}
-                Musl_CRTBEGIN Musl_CRTEND Musl_LIBGCC Musl_STATIC_PIE_LINKS
+                Musl_CRTBEGIN Musl_CRTEND Musl_LIBGCC Musl_LIBGCC_EH Musl_STATIC_PIE_LINKS
   REASON_FAILURE_MESSAGE "install musl's headers and static library (Debian: musl-dev) for ${_musl_triplet}")
 
 if(Musl_FOUND AND NOT TARGET Musl::static_pie)
