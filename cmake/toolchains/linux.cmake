@@ -37,7 +37,12 @@ if(FIXEDTEXT_QEMU)
   if(arch_QEMU_CPU)
     set(cpu -cpu "${arch_QEMU_CPU}")
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${FIXEDTEXT_QEMU}" ${cpu} -L "${CMAKE_FIND_ROOT_PATH}")
+  # The loader of a dynamic program (the suite's) looks in the root's /lib
+  # first: where the root has no /etc/ld.so.cache, qemu gives it this
+  # machine's, which names this machine's own 32-bit glibc on amd64
+  # (libc6-i386), another build than the cross toolchain's loader.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${FIXEDTEXT_QEMU}" ${cpu} -L "${CMAKE_FIND_ROOT_PATH}"
+    -E LD_LIBRARY_PATH=/lib)
 endif()
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
