@@ -47,8 +47,8 @@ int main()
 #ifdef _WIN32
         // The C runtime turns the system's errors for a pipe whose reader
         // has gone into EINVAL; _doserrno keeps them.
-        if (errno == EINVAL && (_doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
-                                _doserrno == ERROR_PIPE_NOT_CONNECTED))
+        if (errno == EINVAL &&
+            (_doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED))
             errno = EPIPE;
 #endif
         (void)fprintf(stderr, "fixedtext: write error: %s\n", strerror(errno));

@@ -41,16 +41,16 @@
 #include <utility>
 #include <vector>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
 struct Command {
     std::string name;
-    std::vector<char *> argv;
+    std::vector<char*> argv;
 };
 
-[[noreturn]] void fail(const std::string &what, int error = 0)
+[[noreturn]] void fail(const std::string& what, int error = 0)
 {
     if (error != 0)
         std::fprintf(stderr, "interleave: %s: %s\n", what.c_str(), std::strerror(error));
@@ -61,13 +61,14 @@ struct Command {
 
 [[noreturn]] void usage()
 {
-    fail("usage: interleave [-r ROUNDS] [-w WARMUP] [-o FILE] [-b NAME]... "
-         "-- NAME PROGRAM [ARG]... [-- NAME PROGRAM [ARG]...]...");
+    fail(
+        "usage: interleave [-r ROUNDS] [-w WARMUP] [-o FILE] [-b NAME]... "
+        "-- NAME PROGRAM [ARG]... [-- NAME PROGRAM [ARG]...]...");
 }
 
-long count(const char *text)
+long count(const char* text)
 {
-    char *end = nullptr;
+    char* end = nullptr;
     errno = 0;
     long n = std::strtol(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || n < 0)
@@ -84,7 +85,7 @@ long long now()
 
 // Runs the command once and returns its time from spawn to reap. A regular
 // output file is emptied first; out is -1 for any other kind.
-long long run(const Command &command, const posix_spawn_file_actions_t &actions, int out)
+long long run(const Command& command, const posix_spawn_file_actions_t& actions, int out)
 {
     if (out >= 0 && (ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0))
         fail("cannot empty the output file", errno);
@@ -106,10 +107,10 @@ long long run(const Command &command, const posix_spawn_file_actions_t &actions,
 // A number below n, each as likely. Drawn here from the generator's raw
 // output, which the standard fixes, and not by uniform_int_distribution or
 // std::shuffle, whose results differ between standard libraries.
-std::size_t below(std::mt19937 &random, std::size_t n)
+std::size_t below(std::mt19937& random, std::size_t n)
 {
     const std::uint64_t span = std::uint64_t{1} << 32;
-    const std::uint64_t top = span - span % n; // above it, x % n would favour small numbers
+    const std::uint64_t top = span - span % n;  // above it, x % n would favour small numbers
     std::uint64_t x = random();
     while (x >= top)
         x = random();
@@ -117,7 +118,7 @@ std::size_t below(std::mt19937 &random, std::size_t n)
 }
 
 // The value at fraction p of the sorted values, between neighbours.
-double quantile(const std::vector<double> &sorted, double p)
+double quantile(const std::vector<double>& sorted, double p)
 {
     double at = p * static_cast<double>(sorted.size() - 1);
     auto below = static_cast<std::size_t>(at);
@@ -130,18 +131,18 @@ double quantile(const std::vector<double> &sorted, double p)
 struct Options {
     long rounds = 3000;
     long warmup = 200;
-    const char *output = "/dev/null";
+    const char* output = "/dev/null";
     std::vector<std::string> baselines;
-    int end = 1; // where the options stop: the first "--", or argc
+    int end = 1;  // where the options stop: the first "--", or argc
 };
 
 // times[c][r] is command c's time in round r, not counting the warm-up.
 using Times = std::vector<std::vector<long long>>;
 
-Options read_options(int argc, char **argv)
+Options read_options(int argc, char** argv)
 {
     Options options;
-    int &i = options.end;
+    int& i = options.end;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (i + 1 >= argc)
             usage();
@@ -162,7 +163,7 @@ Options read_options(int argc, char **argv)
 }
 
 // Reads the commands from the "--" at argv[i] on.
-std::vector<Command> read_commands(int argc, char **argv, int i)
+std::vector<Command> read_commands(int argc, char** argv, int i)
 {
     std::vector<Command> commands;
     while (i < argc) {
@@ -181,12 +182,11 @@ std::vector<Command> read_commands(int argc, char **argv, int i)
 }
 
 // The place in commands of each baseline named.
-std::vector<std::size_t> find_baselines(const std::vector<Command> &commands, const std::vector<std::string> &names)
+std::vector<std::size_t> find_baselines(const std::vector<Command>& commands, const std::vector<std::string>& names)
 {
     std::vector<std::size_t> baselines;
-    for (const auto &name : names) {
-        auto found = std::find_if(commands.begin(), commands.end(),
-                                  [&](const Command &c) { return c.name == name; });
+    for (const auto& name : names) {
+        auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == name; });
         if (found == commands.end())
             fail("no command named " + name);
         baselines.push_back(static_cast<std::size_t>(found - commands.begin()));
@@ -197,7 +197,7 @@ std::vector<std::size_t> find_baselines(const std::vector<Command> &commands, co
 // Sets actions to give every command /dev/null as standard input and output
 // as standard output. Returns output's descriptor if it is a regular file, to
 // be emptied before each run, or else -1.
-int open_streams(const char *output, posix_spawn_file_actions_t &actions)
+int open_streams(const char* output, posix_spawn_file_actions_t& actions)
 {
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -214,7 +214,7 @@ int open_streams(const char *output, posix_spawn_file_actions_t &actions)
     return S_ISREG(file.st_mode) ? out : -1;
 }
 
-Times run_rounds(const std::vector<Command> &commands, const posix_spawn_file_actions_t &actions, int regular,
+Times run_rounds(const std::vector<Command>& commands, const posix_spawn_file_actions_t& actions, int regular,
                  long warmup, long rounds)
 {
     std::size_t n = commands.size();
@@ -237,10 +237,10 @@ Times run_rounds(const std::vector<Command> &commands, const posix_spawn_file_ac
 
 // The rounds in which no command took more than twice its own
 // tenth-percentile time.
-std::vector<std::size_t> calm_rounds(const Times &times)
+std::vector<std::size_t> calm_rounds(const Times& times)
 {
     std::vector<double> limit;
-    for (const auto &t : times) {
+    for (const auto& t : times) {
         std::vector<double> sorted(t.begin(), t.end());
         std::sort(sorted.begin(), sorted.end());
         limit.push_back(2 * quantile(sorted, 0.1));
@@ -258,8 +258,8 @@ std::vector<std::size_t> calm_rounds(const Times &times)
     return kept;
 }
 
-void report(const std::vector<Command> &commands, const std::vector<std::size_t> &baselines, const Times &times,
-            const std::vector<std::size_t> &kept)
+void report(const std::vector<Command>& commands, const std::vector<std::size_t>& baselines, const Times& times,
+            const std::vector<std::size_t>& kept)
 {
     std::printf("# %zu rounds, %zu kept\ncommand\tmedian ns", times.front().size(), kept.size());
     for (std::size_t b : baselines)
@@ -284,9 +284,9 @@ void report(const std::vector<Command> &commands, const std::vector<std::size_t>
         fail("standard output", errno);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     Options options = read_options(argc, argv);
     std::vector<Command> commands = read_commands(argc, argv, options.end);

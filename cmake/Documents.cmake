@@ -5,18 +5,13 @@
 # beside the program.
 #
 # The man page's header names the version from project() and the date of
-# the newest changelog entry, which must be this version's: a build gives
-# the same page whatever day it runs. Sets FIXEDTEXT_MAN_PAGE, the page.
+# the newest changelog entry, which Changelog checks is this version's: a
+# build gives the same page whatever day it runs. Sets FIXEDTEXT_MAN_PAGE,
+# the page.
 
 include(GNUInstallDirs)
-
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/changelog")
-file(STRINGS "${PROJECT_SOURCE_DIR}/changelog" heading LIMIT_COUNT 1)
-string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
-if(NOT heading MATCHES "^[a-z0-9.+-]+ \\(${version_pattern}\\) ")
-  message(FATAL_ERROR "changelog: the newest entry is not for ${PROJECT_VERSION}, the version in project()")
-endif()
 include(Changelog)
+
 set(FIXEDTEXT_MAN_PAGE "${PROJECT_BINARY_DIR}/fixedtext.1")
 configure_file(doc/fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
 

@@ -9,15 +9,10 @@
 #     file but the build folders: build/, each folder that holds a
 #     CMakeCache.txt, and those given.
 #
-# include() it for fixedtext_source_files(VAR SOURCE_DIR [FOLDER...]),
-# which sets VAR to the files' names relative to SOURCE_DIR, sorted, the
-# FOLDERs being further build folders to leave out. It runs git as
-# FIXEDTEXT_GIT, if set.
-#
-# Run with cmake -P, given SOURCE_DIR, EXCLUDE (such folders), MANIFEST and
-# TAR_LIST, it writes the names to MANIFEST, one a line, and to TAR_LIST
-# what tar takes from SOURCE_DIR: ".", then each folder and file as ./NAME,
-# a folder before what it holds.
+# fixedtext_source_files(VAR SOURCE_DIR [FOLDER...]) sets VAR to the files'
+# names relative to SOURCE_DIR, sorted, the FOLDERs being further build
+# folders to leave out. It runs git as FIXEDTEXT_GIT, if set. The release
+# writes them out for tar with cmake/scripts/source_lists.cmake.
 
 function(fixedtext_source_files var source)
   if(EXISTS "${source}/.git")
@@ -91,29 +86,3 @@ function(fixedtext_source_files var source)
   list(SORT files)
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
-
-if(NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  return()
-endif()
-
-foreach(input IN ITEMS SOURCE_DIR MANIFEST TAR_LIST)
-  if(NOT ${input})
-    message(FATAL_ERROR "SourceFiles.cmake needs ${input}")
-  endif()
-endforeach()
-fixedtext_source_files(files "${SOURCE_DIR}" ${EXCLUDE})
-list(JOIN files "\n" manifest)
-file(WRITE "${MANIFEST}" "${manifest}\n")
-set(names "")
-foreach(file IN LISTS files)
-  list(APPEND names "./${file}")
-  cmake_path(GET file PARENT_PATH folder)
-  while(NOT folder STREQUAL "")
-    list(APPEND names "./${folder}")
-    cmake_path(GET folder PARENT_PATH folder)
-  endwhile()
-endforeach()
-list(REMOVE_DUPLICATES names)
-list(SORT names)
-list(JOIN names "\n" names)
-file(WRITE "${TAR_LIST}" ".\n${names}\n")

@@ -1,7 +1,8 @@
-# Checks the date that cmake/Changelog.cmake reads from a changelog, the
-# default SOURCE_DATE_EPOCH of every package: for a table of dates in small
-# changelogs written here, and for this tree's changelog, against
-# dpkg-parsechangelog where it is found.
+# Checks what cmake/Changelog.cmake reads from a changelog: the newest
+# entry's date, the default SOURCE_DATE_EPOCH of every package, for a table
+# of dates in small changelogs written here, and for this tree's changelog
+# against dpkg-parsechangelog where it is found; the newest version and the
+# RPM's changelog; and the changelogs it rejects.
 #
 # Run with cmake -P, given MODULE (cmake/Changelog.cmake), CHANGELOG
 # (this tree's), WORK_DIR, a folder of its own, and DPKG_PARSECHANGELOG,
@@ -9,10 +10,10 @@
 # date and epoch, so that a changelog the module rejects ends only that run.
 
 cmake_minimum_required(VERSION 3.25)
+include("${MODULE}")
 if(DEFINED READ)
-  include("${MODULE}")
-  fixedtext_changelog_date("${READ}" date epoch)
-  message(STATUS "${date} ${epoch}")
+  fixedtext_read_changelog("${READ}" newest)
+  message(STATUS "${newest_DATE} ${newest_EPOCH}")
   return()
 endif()
 
@@ -31,12 +32,19 @@ set(cases
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-function(write_changelog file date)
-  file(WRITE "${file}"
-    "fixedtext (2.0.0) unstable; urgency=medium\n\n  * The newest entry.\n\n"
-    " -- A. Maintainer <maintainer@example.org>  ${date}\n\n"
-    "fixedtext (1.0.0) unstable; urgency=medium\n\n  * An older entry.\n\n"
-    " -- A. Maintainer <maintainer@example.org>  Sat, 01 Jan 2000 00:00:00 +0000\n")
+# Two entries, each with a trailer line that ends in the date given, or
+# with none for "-".
+set(older "Sat, 01 Jan 2000 00:00:00 +0000")
+function(write_changelog file newest older)
+  set(text "fixedtext (2.0.0) unstable; urgency=medium\n\n  * The newest entry,\n    on two lines.\n  * Another.\n\n")
+  if(NOT newest STREQUAL "-")
+    string(APPEND text " -- A. Maintainer <maintainer@example.org>  ${newest}\n")
+  endif()
+  string(APPEND text "\nfixedtext (1.0.0) unstable; urgency=medium\n\n  * An older entry.\n\n")
+  if(NOT older STREQUAL "-")
+    string(APPEND text " -- B. Maintainer <b@example.org>  ${older}\n")
+  endif()
+  file(WRITE "${file}" "${text}")
 endfunction()
 function(read_date file result_variable)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DMODULE=${MODULE}" "-DREAD=${file}"
@@ -65,7 +73,7 @@ foreach(case IN LISTS cases)
   list(GET case 1 date)
   list(GET case 2 expected)
   set(file "${WORK_DIR}/${name}")
-  write_changelog("${file}" "${date}")
+  write_changelog("${file}" "${date}" "${older}")
   read_date("${file}" got)
   if(NOT got STREQUAL expected)
     string(APPEND failures "\n  ${name} (${date}): ${got}, not ${expected}")
@@ -78,25 +86,41 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
-# Changelogs whose newest entry has no date this module can read.
+# The newest version, and every entry in RPM's form.
+set(file "${WORK_DIR}/rpm")
+write_changelog("${file}" "Thu, 29 Feb 2024 12:00:00 +0100" "${older}")
+fixedtext_read_changelog("${file}" read)
+string(CONCAT expected
+  "* Thu Feb 29 2024 A. Maintainer <maintainer@example.org> - 2.0.0-1\n"
+  "- The newest entry,\n  on two lines.\n- Another.\n\n"
+  "* Sat Jan 01 2000 B. Maintainer <b@example.org> - 1.0.0-1\n"
+  "- An older entry.\n\n")
+if(NOT read_VERSION STREQUAL "2.0.0")
+  string(APPEND failures "\n  version: ${read_VERSION}, not 2.0.0")
+endif()
+if(NOT read_RPM STREQUAL expected)
+  string(APPEND failures "\n  RPM changelog:\n${read_RPM}not\n${expected}")
+endif()
+
+# Changelogs with an entry whose date this module cannot read: the newest
+# entry's date, the older one's ("-" for no trailer line), and the error.
 set(errors
-  "no_month|Thu, 29 Foo 2024 12:00:00 +0000|Foo is not a month"
-  "no_zone|Thu, 29 Feb 2024 12:00:00|trailer line has no date"
-  "no_trailer||trailer line has no date")
+  "no_month|Thu, 29 Foo 2024 12:00:00 +0000|${older}|Foo is not a month"
+  "no_zone|Thu, 29 Feb 2024 12:00:00|${older}|entry for 2.0.0: its trailer line has no date"
+  "no_trailer|-|${older}|entry for 2.0.0 has no trailer line"
+  "older_no_zone|Thu, 29 Feb 2024 12:00:00 +0000|Sat, 01 Jan 2000 00:00:00|entry for 1.0.0: its trailer line has no date"
+  "older_no_trailer|Thu, 29 Feb 2024 12:00:00 +0000|-|entry for 1.0.0 has no trailer line")
 foreach(case IN LISTS errors)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 name)
   list(GET case 1 date)
-  list(GET case 2 expected)
+  list(GET case 2 older_date)
+  list(GET case 3 expected)
   set(file "${WORK_DIR}/${name}")
-  if(date)
-    write_changelog("${file}" "${date}")
-  else()
-    file(WRITE "${file}" "fixedtext (2.0.0) unstable; urgency=medium\n\n  * No trailer.\n")
-  endif()
+  write_changelog("${file}" "${date}" "${older_date}")
   read_date("${file}" got)
   if(NOT got MATCHES "^error: .*${expected}")
-    string(APPEND failures "\n  ${name} (${date}): ${got}, not an error saying \"${expected}\"")
+    string(APPEND failures "\n  ${name} (${date}, ${older_date}): ${got}, not an error saying \"${expected}\"")
   endif()
 endforeach()
 

@@ -1,15 +1,11 @@
-# The container image: an OCI image layout in a tar archive, its index
-# holding a linux/amd64 and a linux/arm64 image built FROM scratch with the
-# Containerfile, each the release's static program for its platform alone.
+# Builds the container image and packs it: an OCI image layout in a tar
+# archive, its index holding a linux/amd64 and a linux/arm64 image built
+# FROM scratch with the Containerfile beside this script.
 #
-# Included by the release (packaging/release), it adds the target release_oci, which
-# takes the programs from the two Linux tarballs and makes
-# fixedtext-VERSION-oci.tar, and lists it in the release.
-#
-# Run with cmake -P, it makes the archive, given PODMAN, TAR (GNU tar),
-# CONTAINERFILE, AMD64 and ARM64 (the stripped static programs), VERSION,
-# EPOCH (SOURCE_DATE_EPOCH), WORK_DIR (a folder of its own, emptied first)
-# and OUTPUT (the archive).
+# Run with cmake -P (by the target release_oci, in CMakeLists.txt here),
+# given PODMAN, TAR (GNU tar), CONTAINERFILE, AMD64 and ARM64 (the stripped
+# static programs), VERSION, EPOCH (SOURCE_DATE_EPOCH), WORK_DIR (a folder
+# of its own, emptied first) and OUTPUT (the archive).
 #
 # podman writes the same blobs from one build to the next given the time
 # with --timestamp, a fresh store and no cache (its cache of build steps
@@ -18,45 +14,11 @@
 # packed here, not by podman, whose tar dates each entry when it writes it:
 # in a fixed order, owned by root, dated EPOCH.
 
-if(NOT CMAKE_SCRIPT_MODE_FILE)
-  find_program(FIXEDTEXT_PODMAN podman DOC "podman, which builds the container image")
-  if(NOT FIXEDTEXT_PODMAN)
-    message(FATAL_ERROR "The container image needs podman (Debian: podman)")
-  endif()
-  set(oci "${PROJECT_BINARY_DIR}/oci")
-  set(FIXEDTEXT_OCI_IMAGE "${oci}/fixedtext-${version}-oci.tar")
-  set(extracts "")
-  set(archs amd64 arm64)
-  set(processors x86_64 aarch64)
-  foreach(arch processor IN ZIP_LISTS archs processors)
-    set(top "fixedtext-${version}-linux-${processor}")
-    string(TOUPPER "${arch}" program)
-    set(FIXEDTEXT_OCI_${program} "${oci}/${top}/bin/fixedtext")
-    list(APPEND extracts COMMAND "${CMAKE_COMMAND}" -E chdir "${oci}"
-      "${CMAKE_COMMAND}" -E tar xf "${PROJECT_BINARY_DIR}/${arch}/packages/${top}.tar.gz")
-  endforeach()
-  add_custom_target(release_oci
-    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${oci}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${oci}"
-    ${extracts}
-    COMMAND ${release_env} "${CMAKE_COMMAND}" "-DPODMAN=${FIXEDTEXT_PODMAN}" "-DTAR=${FIXEDTEXT_TAR}"
-            "-DCONTAINERFILE=${CMAKE_CURRENT_LIST_DIR}/Containerfile"
-            "-DAMD64=${FIXEDTEXT_OCI_AMD64}" "-DARM64=${FIXEDTEXT_OCI_ARM64}"
-            "-DVERSION=${version}" "-DEPOCH=${FIXEDTEXT_SOURCE_DATE_EPOCH}"
-            "-DWORK_DIR=${oci}/build" "-DOUTPUT=${FIXEDTEXT_OCI_IMAGE}"
-            -P "${CMAKE_CURRENT_LIST_FILE}"
-    COMMENT "Building the container image"
-    VERBATIM)
-  add_dependencies(release_oci release_amd64 release_arm64)
-  fixedtext_release_artifact(fixedtext-${version}-oci.tar "${FIXEDTEXT_OCI_IMAGE}" release_oci)
-  return()
-endif()
-
 cmake_minimum_required(VERSION 3.25)
 
 foreach(input IN ITEMS PODMAN TAR CONTAINERFILE AMD64 ARM64 VERSION EPOCH WORK_DIR OUTPUT)
   if(NOT ${input})
-    message(FATAL_ERROR "OciImage.cmake needs ${input}")
+    message(FATAL_ERROR "build_image.cmake needs ${input}")
   endif()
 endforeach()
 

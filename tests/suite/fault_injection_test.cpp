@@ -128,9 +128,9 @@ struct ErrorNumber {
 };
 
 // The errors a write or a close reports on some file system or device.
-const ErrorNumber kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
-                               {"EFBIG", EFBIG},   {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
-                               {"EBADF", EBADF},   {"EPIPE", EPIPE},   {"EPERM", EPERM}};
+const ErrorNumber kErrors[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+                               {"EFBIG", EFBIG}, {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
+                               {"EBADF", EBADF}, {"EPIPE", EPIPE},   {"EPERM", EPERM}};
 
 // Calls that have no failure with an error number, left out of the errors
 // injected: exit_group never returns, set_tid_address always succeeds, and
@@ -206,18 +206,18 @@ protected:
     // says, and checks that the run ended honestly and the call did fail.
     // Returns the calls of that name that the run made.
     std::vector<Call> expect_honest(const Call& call, int use, const std::string& failure, const Invocation& invocation,
-                       const Expectation& expected)
+                                    const Expectation& expected)
     {
         const Traced run = traced(invocation, {"-e", "trace=" + call.name, "-e",
-                                             "inject=" + call.name + ":" + failure + ":when=" + std::to_string(use)});
+                                               "inject=" + call.name + ":" + failure + ":when=" + std::to_string(use)});
         Outcome outcome = run.outcome;
         // strace warns, on the standard error it shares with the program,
         // that a 32-bit process would get only part of a large value.
         const size_t line_end = outcome.err.find('\n');
         if (outcome.err.substr(0, line_end).find("strace: Injected return value ") != std::string::npos)
             outcome.err.erase(0, line_end + 1);
-        const std::string what = call.name + " use " + std::to_string(use) + " of " + call.name + call.rest +
-                                 ", failing with " + failure;
+        const std::string what =
+            call.name + " use " + std::to_string(use) + " of " + call.name + call.rest + ", failing with " + failure;
         EXPECT_TRUE(ends_honestly(outcome, expected))
             << what << ": " << outcome.status << ", standard output " << testing::PrintToString(outcome.out)
             << ", standard error " << testing::PrintToString(outcome.err);

@@ -113,8 +113,8 @@ namespace {
 
 // In the child: puts the three streams in place and runs the command.
 // Only async-signal-safe calls from here on.
-[[noreturn]] void exec_child(const int (&streams)[3], const char* path, char* const argv[],
-                             char* const envp[], bool ignore_sigpipe, const char* dir, bool fixed_addresses)
+[[noreturn]] void exec_child(const int (&streams)[3], const char* path, char* const argv[], char* const envp[],
+                             bool ignore_sigpipe, const char* dir, bool fixed_addresses)
 {
     // Lift every end above 2 first, so that no dup2 overwrites one still needed.
     int lifted[3];
@@ -317,8 +317,8 @@ pid_t spawn(const Invocation& call, const int (&streams)[3])
 Outcome run(const Invocation& call)
 {
     const auto deadline = Clock::now() + time_limit;
-    Fd in;              // the program's end; an empty Fd leaves that stream closed
-    Fd held_open;       // our end of its input: never written, closed only after it ends
+    Fd in;         // the program's end; an empty Fd leaves that stream closed
+    Fd held_open;  // our end of its input: never written, closed only after it ends
     switch (call.input) {
     case Input::Closed:
         break;

@@ -66,8 +66,8 @@ TEST_P(OneWrite, CarriesTheWholeText)
     ASSERT_EQ(::access(strace.c_str(), X_OK), 0) << "cannot run strace at " << strace << ", which this test needs";
     TempFile trace;
     Invocation call = GetParam().call;
-    call.tracer = {strace, "-qq", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e", "signal=none",
-                   "-o", trace.path(), "--"};
+    call.tracer = {strace, "-qq",        "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e", "signal=none",
+                   "-o",   trace.path(), "--"};
     call.env.emplace_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run under a tracer
     const Outcome outcome = run(call);
     ASSERT_EQ(outcome.status, exited(0)) << outcome.err;

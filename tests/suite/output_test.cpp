@@ -31,19 +31,17 @@ TEST_P(Succeeds, WritesExactlyTheText)
 
 INSTANTIATE_TEST_SUITE_P(Output, Succeeds, testing::ValuesIn(output_cases()), CaseName{});
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, Succeeds,
-    testing::Values(SuccessCase{"None", with_args({})},
-                    SuccessCase{"Help", with_args({"--help"})},
-                    SuccessCase{"Version", with_args({"--version"})},
-                    SuccessCase{"ShortOptions", with_args({"-h", "-n", "-e", "-v"})},
-                    SuccessCase{"DashAndDoubleDash", with_args({"-", "--"})},
-                    SuccessCase{"EmptyStrings", with_args({"", ""})},
-                    SuccessCase{"FormatDirectives", with_args({"%s%n%d", "\\n"})},
-                    SuccessCase{"InvalidUtf8", with_args({"\xff\xfe", "\xc3\x28", "\x80"})},
-                    SuccessCase{"Long", with_args({std::string(100000, 'x')})},
-                    SuccessCase{"Many", with_args(std::vector<std::string>(5000, "aaaaaaaaa"))}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,
+                         testing::Values(SuccessCase{"None", with_args({})}, SuccessCase{"Help", with_args({"--help"})},
+                                         SuccessCase{"Version", with_args({"--version"})},
+                                         SuccessCase{"ShortOptions", with_args({"-h", "-n", "-e", "-v"})},
+                                         SuccessCase{"DashAndDoubleDash", with_args({"-", "--"})},
+                                         SuccessCase{"EmptyStrings", with_args({"", ""})},
+                                         SuccessCase{"FormatDirectives", with_args({"%s%n%d", "\\n"})},
+                                         SuccessCase{"InvalidUtf8", with_args({"\xff\xfe", "\xc3\x28", "\x80"})},
+                                         SuccessCase{"Long", with_args({std::string(100000, 'x')})},
+                                         SuccessCase{"Many", with_args(std::vector<std::string>(5000, "aaaaaaaaa"))}),
+                         CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(Input, Succeeds,
                          testing::Values(SuccessCase{"Closed", with_input(Input::Closed)},
@@ -52,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Input, Succeeds,
                                          SuccessCase{"SilentPipe", with_input(Input::SilentPipe)}),
                          CaseName{});
 
-INSTANTIATE_TEST_SUITE_P(
-    Environment, Succeeds,
-    testing::Values(SuccessCase{"Empty", with_env({})},
-                    SuccessCase{"LocaleAndTerminal", with_env({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.UTF-8",
-                                                               "TERM=dumb", "COLUMNS=5", "POSIXLY_CORRECT=1"})}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Environment, Succeeds,
+                         testing::Values(SuccessCase{"Empty", with_env({})},
+                                         SuccessCase{"LocaleAndTerminal",
+                                                     with_env({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.UTF-8", "TERM=dumb",
+                                                               "COLUMNS=5", "POSIXLY_CORRECT=1"})}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace suite

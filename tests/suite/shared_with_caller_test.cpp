@@ -334,9 +334,7 @@ std::vector<SceneCase> scene_cases()
     for (int which = 0; which < 3; which++) {
         for (const auto& [kind, kind_name] : kinds) {
             const std::string name = std::string(streams[which]) + kind_name;
-            cases.push_back({name + "FlagsStayClear", [which, kind = kind] {
-                                 return flags_kept(which, kind, 0);
-                             }});
+            cases.push_back({name + "FlagsStayClear", [which, kind = kind] { return flags_kept(which, kind, 0); }});
             cases.push_back({name + "FlagsStayNonblockingAppend",
                              [which, kind = kind] { return flags_kept(which, kind, O_NONBLOCK | O_APPEND); }});
         }

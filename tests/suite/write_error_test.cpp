@@ -31,16 +31,15 @@ TEST_P(WriteError, IsNeverSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Output, WriteError,
-    testing::Values(
-        WriteErrorCase{"FullDevice", Output::FullDevice, false, exited(1),
-                       "fixedtext: write error: No space left on device\n"},
-        WriteErrorCase{"StdoutClosed", Output::Closed, false, exited(1),
-                       "fixedtext: write error: Bad file descriptor\n"},
-        WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
-                       "fixedtext: write error: Broken pipe\n"},
-        WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""},
-        WriteErrorCase{"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
-                       "fixedtext: write error: Resource temporarily unavailable\n"}),
+    testing::Values(WriteErrorCase{"FullDevice", Output::FullDevice, false, exited(1),
+                                   "fixedtext: write error: No space left on device\n"},
+                    WriteErrorCase{"StdoutClosed", Output::Closed, false, exited(1),
+                                   "fixedtext: write error: Bad file descriptor\n"},
+                    WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
+                                   "fixedtext: write error: Broken pipe\n"},
+                    WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""},
+                    WriteErrorCase{"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
+                                   "fixedtext: write error: Resource temporarily unavailable\n"}),
     CaseName{});
 
 // With standard error unusable too, the message is lost, but the status

@@ -180,8 +180,7 @@ DWORD run_with(Streams streams, const std::string& args, const Handle* back = nu
     startup.hStdError = streams.err.get();
     std::string command_line = "\"" + program + "\"" + args;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         fail("CreateProcess");
     Handle process_handle(process.hProcess);
     Handle thread_handle(process.hThread);
@@ -273,8 +272,7 @@ std::string case_name(const testing::TestParamInfo<SuccessCase>& param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, Succeeds,
-                         testing::Values(SuccessCase{"File", Output::File, ""},
-                                         SuccessCase{"Pipe", Output::Pipe, ""}),
+                         testing::Values(SuccessCase{"File", Output::File, ""}, SuccessCase{"Pipe", Output::Pipe, ""}),
                          case_name);
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,

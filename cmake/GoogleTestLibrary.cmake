@@ -1,0 +1,24 @@
+# GoogleTest's library, GTest::gtest, for the target: Debian's build for a
+# native build. A cross build compiles it from the sources Debian ships
+# (googletest), for the target.
+
+if(TARGET GTest::gtest)
+  return()
+endif()
+
+if(CMAKE_CROSSCOMPILING)
+  find_path(FIXEDTEXT_GOOGLETEST_SOURCE_DIR NAMES googletest/CMakeLists.txt
+    PATHS /usr/src/googletest NO_CMAKE_FIND_ROOT_PATH
+    DOC "GoogleTest's sources, for a cross build (Debian: googletest)")
+  if(NOT FIXEDTEXT_GOOGLETEST_SOURCE_DIR)
+    message(FATAL_ERROR "fixedtext: a cross build needs GoogleTest's sources (Debian: googletest)")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory("${FIXEDTEXT_GOOGLETEST_SOURCE_DIR}" googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Not our code: its warnings are not ours to fix. It defines GTest::gtest
+  # and GTest::gtest_main itself.
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+else()
+  find_package(GTest REQUIRED)
+endif()
