@@ -26,7 +26,11 @@
 #     (empty but for ARM) for the architecture Debian calls NAME; an
 #     unknown NAME is an error;
 #   fixedtext_architecture_of(PROCESSOR OUT): OUT is the Debian name of the
-#     architecture whose uname -m name is PROCESSOR, or empty.
+#     architecture whose uname -m name is PROCESSOR, or empty;
+#   fixedtext_architecture_runner(NAME OUT): OUT is the command that runs a
+#     static program of that architecture here: nothing on this machine's
+#     own processor, else its qemu with the row's CPU; a missing qemu is an
+#     error (Debian: qemu-user).
 #
 # mips64el and mipsel are not here: Debian 13 dropped them. riscv64 waits
 # for musl on Debian 12 (there is no musl-dev:riscv64) and a static PIE
@@ -88,4 +92,23 @@ function(fixedtext_architecture_of processor out)
     endif()
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(fixedtext_architecture_runner name out)
+  fixedtext_architecture("${name}" arch)
+  cmake_host_system_information(RESULT processor QUERY OS_PLATFORM)
+  if(arch_UNAME STREQUAL processor)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  find_program(FIXEDTEXT_QEMU_${name} NAMES ${arch_QEMU} ${arch_QEMU}-static
+    DOC "qemu-user, which runs ${name} programs")
+  if(NOT FIXEDTEXT_QEMU_${name})
+    message(FATAL_ERROR "fixedtext: no ${arch_QEMU} to run ${name} programs (Debian: qemu-user)")
+  endif()
+  set(command "${FIXEDTEXT_QEMU_${name}}")
+  if(arch_QEMU_CPU)
+    list(APPEND command -cpu "${arch_QEMU_CPU}")
+  endif()
+  set(${out} "${command}" PARENT_SCOPE)
 endfunction()

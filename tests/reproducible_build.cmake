@@ -5,7 +5,8 @@
 # configuration, which a multi-config generator builds in a folder of its own.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
-# for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK. PROGRAM is
+# for a native build), ARCH (FIXEDTEXT_ARCH, which cmake/toolchains/linux.cmake
+# reads; empty but for Linux), CXX, BUILD_TYPE, STATIC, LIBC and CPACK. PROGRAM is
 # the installed program's file name, fixedtext unless given; a build that
 # makes no .deb (WASI) gives it and no CPACK.
 
@@ -25,7 +26,7 @@ function(build_copy source build)
   endforeach()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
-            "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}"
+            "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DFIXEDTEXT_ARCH=${ARCH}"
             "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
             "-DFIXEDTEXT_STATIC=${STATIC}" "-DFIXEDTEXT_LIBC=${LIBC}" -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

@@ -1,11 +1,12 @@
 # Builds the container image and packs it: an OCI image layout in a tar
-# archive, its index holding a linux/amd64 and a linux/arm64 image built
-# FROM scratch with the Containerfile beside this script.
+# archive, its index holding an image for each platform, built FROM
+# scratch with the Containerfile beside this script.
 #
 # Run with cmake -P (by the target release_oci, in CMakeLists.txt here),
-# given PODMAN, TAR (GNU tar), CONTAINERFILE, AMD64 and ARM64 (the stripped
-# static programs), VERSION, EPOCH (SOURCE_DATE_EPOCH), WORK_DIR (a folder
-# of its own, emptied first) and OUTPUT (the archive).
+# given PODMAN, TAR (GNU tar), CONTAINERFILE, IMAGES (a list of
+# PLATFORM=PROGRAM, the platform as os/arch[/variant], the program the
+# stripped static one for it), VERSION, EPOCH (SOURCE_DATE_EPOCH), WORK_DIR
+# (a folder of its own, emptied first) and OUTPUT (the archive).
 #
 # podman writes the same blobs from one build to the next given the time
 # with --timestamp, a fresh store and no cache (its cache of build steps
@@ -16,13 +17,13 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(input IN ITEMS PODMAN TAR CONTAINERFILE AMD64 ARM64 VERSION EPOCH WORK_DIR OUTPUT)
+foreach(input IN ITEMS PODMAN TAR CONTAINERFILE IMAGES VERSION EPOCH WORK_DIR OUTPUT)
   if(NOT ${input})
     message(FATAL_ERROR "build_image.cmake needs ${input}")
   endif()
 endforeach()
 
-foreach(path IN ITEMS CONTAINERFILE AMD64 ARM64 WORK_DIR OUTPUT)
+foreach(path IN ITEMS CONTAINERFILE WORK_DIR OUTPUT)
   get_filename_component(${path} "${${path}}" ABSOLUTE)
 endforeach()
 
@@ -44,17 +45,25 @@ set(podman "${PODMAN}" --root "${WORK_DIR}/store" --runroot run
 set(ENV{SOURCE_DATE_EPOCH} "${EPOCH}")
 string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
 set(name "localhost/fixedtext:${VERSION}")
-foreach(arch IN ITEMS amd64 arm64)
-  string(TOUPPER "${arch}" program)
-  file(MAKE_DIRECTORY "${WORK_DIR}/${arch}")
-  file(COPY_FILE "${${program}}" "${WORK_DIR}/${arch}/fixedtext" RESULT failed)
+# Each platform's build context is a folder named for the whole platform,
+# variant too: linux/arm/v5 and linux/arm/v7 are two.
+foreach(image IN LISTS IMAGES)
+  if(NOT image MATCHES "^([a-z0-9]+/[a-z0-9]+(/[a-z0-9]+)?)=(.+)$")
+    message(FATAL_ERROR "build_image.cmake: not PLATFORM=PROGRAM: ${image}")
+  endif()
+  set(platform "${CMAKE_MATCH_1}")
+  get_filename_component(program "${CMAKE_MATCH_3}" ABSOLUTE)
+  string(REPLACE "/" "-" folder "${platform}")
+  set(context "${WORK_DIR}/${folder}")
+  file(MAKE_DIRECTORY "${context}")
+  file(COPY_FILE "${program}" "${context}/fixedtext" RESULT failed)
   if(failed)
-    message(FATAL_ERROR "cannot copy the ${arch} program: ${failed}")
+    message(FATAL_ERROR "cannot copy the ${platform} program: ${failed}")
   endif()
   execute_process(
-    COMMAND ${podman} build --quiet --no-cache --platform "linux/${arch}" --manifest "${name}"
+    COMMAND ${podman} build --quiet --no-cache --platform "${platform}" --manifest "${name}"
             --timestamp "${EPOCH}" --build-arg "VERSION=${VERSION}" --build-arg "CREATED=${created}"
-            --file "${CONTAINERFILE}" "${WORK_DIR}/${arch}"
+            --file "${CONTAINERFILE}" "${context}"
     WORKING_DIRECTORY "${WORK_DIR}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 # podman load names the image after this reference: localhost/fixedtext:VERSION.

@@ -1,15 +1,19 @@
 # Fails unless the container image archive is an OCI image layout whose
-# index holds exactly a linux/amd64 and a linux/arm64 image, each with
-# layers of 64 KiB at most that hold one file, /fixedtext: the release's
-# program for that platform, which writes the text (the arm64 one under
-# qemu-aarch64, called directly: no binfmt_misc), run as 65534:65534 with
-# the labels a registry shows.
+# index holds exactly the PLATFORMS, an image each, with layers of 64 KiB
+# at most that hold one file, /fixedtext: the release's program for that
+# platform, an ELF program of its row's class, byte order and machine,
+# which writes the text, run as 65534:65534 with the labels a registry
+# shows. Each program is run here, natively on this machine's processor,
+# else under the qemu and CPU of its row of cmake/Architectures.cmake,
+# called directly: no binfmt_misc. A missing qemu fails.
 #
-# Run with cmake -P, given IMAGE (the archive), AMD64 and ARM64 (the
-# release's programs), QEMU (qemu-aarch64; without it the arm64 program is
-# not run), VERSION, EPOCH and WORK_DIR, a folder of its own.
+# Run with cmake -P, given IMAGE (the archive), PLATFORMS (os/arch[/variant]
+# each), ARCHITECTURES (cmake/Architectures.cmake), PROGRAMS (the release's
+# programs, in the order of its architectures), VERSION, EPOCH and
+# WORK_DIR, a folder of its own.
 
 cmake_minimum_required(VERSION 3.25)
+include("${ARCHITECTURES}")
 
 string(REPEAT "*" 50 stars)
 set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n${stars}")
@@ -38,7 +42,7 @@ function(read_blob descriptor out)
 endfunction()
 
 # The image manifests the index names, through nested indexes, with their
-# platforms as os/architecture.
+# platforms as os/architecture, and /variant where there is one.
 function(collect_manifests index)
   string(JSON count LENGTH "${index}" manifests)
   math(EXPR last "${count} - 1")
@@ -51,8 +55,13 @@ function(collect_manifests index)
     else()
       string(JSON os GET "${descriptor}" platform os)
       string(JSON architecture GET "${descriptor}" platform architecture)
-      set_property(GLOBAL APPEND PROPERTY oci_platforms "${os}/${architecture}")
-      set_property(GLOBAL PROPERTY "oci_manifest_${os}/${architecture}" "${blob}")
+      string(JSON variant ERROR_VARIABLE none GET "${descriptor}" platform variant)
+      set(platform "${os}/${architecture}")
+      if(NOT none)
+        string(APPEND platform "/${variant}")
+      endif()
+      set_property(GLOBAL APPEND PROPERTY oci_platforms "${platform}")
+      set_property(GLOBAL PROPERTY "oci_manifest_${platform}" "${blob}")
     endif()
   endforeach()
 endfunction()
@@ -60,29 +69,37 @@ file(READ "${layout}/index.json" index)
 collect_manifests("${index}")
 get_property(platforms GLOBAL PROPERTY oci_platforms)
 list(SORT platforms)
-if(NOT platforms STREQUAL "linux/amd64;linux/arm64")
-  message(FATAL_ERROR "${IMAGE}: the index holds images for ${platforms}, not linux/amd64 and linux/arm64")
+set(expected ${PLATFORMS})
+list(SORT expected)
+if(NOT platforms STREQUAL expected)
+  message(FATAL_ERROR "${IMAGE}: the index holds images for ${platforms}, not ${expected}")
 endif()
 
-# architecture, the program, its ELF machine (e_machine, little-endian) and
-# how it runs
-set(platforms
-  "amd64|${AMD64}|3e00|"
-  "arm64|${ARM64}|b700|${QEMU}")
-foreach(platform IN LISTS platforms)
-  string(REPLACE "|" ";" platform "${platform}")
-  list(GET platform 0 arch)
-  list(GET platform 1 program)
-  list(GET platform 2 machine)
-  list(GET platform 3 emulator)
-  get_property(manifest GLOBAL PROPERTY "oci_manifest_linux/${arch}")
+foreach(arch program IN ZIP_LISTS FIXEDTEXT_ARCHITECTURES PROGRAMS)
+  fixedtext_architecture("${arch}" row)
+  set(platform "${row_OCI}")
+  if(NOT platform MATCHES "^([^/]+)/([^/]+)/?(.*)$")
+    message(FATAL_ERROR "${ARCHITECTURES}: ${arch}'s OCI platform is ${platform}, not os/arch[/variant]")
+  endif()
+  set(os "${CMAKE_MATCH_1}")
+  set(architecture "${CMAKE_MATCH_2}")
+  set(variant "${CMAKE_MATCH_3}")
+  get_property(manifest GLOBAL PROPERTY "oci_manifest_${platform}")
+  if(NOT manifest)
+    wrong("${platform}: no image in the index for the release's ${arch} program")
+    continue()
+  endif()
 
   string(JSON config_descriptor GET "${manifest}" config)
   read_blob("${config_descriptor}" config)
   string(JSON config_arch GET "${config}" architecture)
   string(JSON config_os GET "${config}" os)
-  if(NOT config_os STREQUAL "linux" OR NOT config_arch STREQUAL arch)
-    wrong("${arch}: the image's configuration says ${config_os}/${config_arch}")
+  string(JSON config_variant ERROR_VARIABLE none GET "${config}" variant)
+  if(none)
+    set(config_variant "")
+  endif()
+  if(NOT config_os STREQUAL os OR NOT config_arch STREQUAL architecture OR NOT config_variant STREQUAL variant)
+    wrong("${platform}: the image's configuration says ${config_os}/${config_arch} variant '${config_variant}'")
   endif()
   string(JSON user ERROR_VARIABLE error GET "${config}" config User)
   if(NOT user STREQUAL "65534:65534")
@@ -128,24 +145,37 @@ foreach(platform IN LISTS platforms)
     continue()
   endif()
 
+  # EI_CLASS, EI_DATA, and e_machine in the byte order EI_DATA gives.
   file(READ "${root}/fixedtext" header LIMIT 20 HEX)
-  string(SUBSTRING "${header}" 36 4 found)
-  if(NOT header MATCHES "^7f454c46" OR NOT found STREQUAL machine)
-    wrong("${arch}: /fixedtext is not an ELF program for ${arch} (e_machine ${found})")
+  string(SUBSTRING "${header}" 8 2 class)
+  string(SUBSTRING "${header}" 10 2 data)
+  string(SUBSTRING "${header}" 36 2 first)
+  string(SUBSTRING "${header}" 38 2 second)
+  set(classes "01|32" "02|64")
+  set(orders "01|LSB" "02|MSB")
+  list(FIND classes "${class}|${row_ELF_CLASS}" class_right)
+  list(FIND orders "${data}|${row_ELF_DATA}" data_right)
+  if(data STREQUAL "02")
+    math(EXPR machine "0x${first}${second}")
+  else()
+    math(EXPR machine "0x${second}${first}")
+  endif()
+  if(NOT header MATCHES "^7f454c46" OR class_right LESS 0 OR data_right LESS 0
+     OR NOT machine EQUAL row_ELF_MACHINE)
+    wrong("${platform}: /fixedtext is not a ${row_ELF_CLASS}-bit ${row_ELF_DATA} ELF program for machine "
+      "${row_ELF_MACHINE} (EI_CLASS ${class}, EI_DATA ${data}, e_machine ${machine})")
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${root}/fixedtext" "${program}"
     RESULT_VARIABLE differ)
   if(differ)
-    wrong("${arch}: /fixedtext is not the release's program ${program}")
+    wrong("${platform}: /fixedtext is not the release's program ${program}")
   endif()
-  if(arch STREQUAL "arm64" AND NOT QEMU)
-    message(STATUS "arm64: no qemu-aarch64, /fixedtext not run")
-    continue()
-  endif()
-  execute_process(COMMAND ${emulator} "${root}/fixedtext"
+  fixedtext_architecture_runner("${arch}" runner)
+  execute_process(COMMAND ${runner} "${root}/fixedtext"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status STREQUAL "0" OR NOT out STREQUAL text OR NOT err STREQUAL "")
-    wrong("${arch}: ${emulator} /fixedtext exited ${status}, wrote '${out}' and '${err}' on standard error")
+    list(JOIN runner " " runner)
+    wrong("${platform}: ${runner} /fixedtext exited ${status}, wrote '${out}' and '${err}' on standard error")
   endif()
 endforeach()
 

@@ -2,11 +2,14 @@
 # SHA256SUMS, SHA256SUMS names each artifact once in sha256sum's format with
 # its true digest, and each Linux tarball is one folder of its own name
 # holding the program, its man page and its licence, the program writing
-# the text (the arm64 one under qemu-aarch64, where found).
+# the text: natively on this machine's processor, else under the qemu and
+# CPU of its row of cmake/Architectures.cmake. A missing qemu fails.
 #
-# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), VERSION and
-# WORK_DIR, a folder of its own.
+# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), VERSION,
+# ARCHITECTURES (cmake/Architectures.cmake) and WORK_DIR, a folder of its
+# own.
 
+include("${ARCHITECTURES}")
 set(expected ${ARTIFACTS} SHA256SUMS)
 list(SORT expected)
 file(GLOB found LIST_DIRECTORIES true RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*" "${RELEASE_DIR}/.*")
@@ -36,9 +39,14 @@ if(NOT named STREQUAL artifacts)
 endif()
 
 set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n**************************************************")
-find_program(QEMU NAMES qemu-aarch64 qemu-aarch64-static)
 file(REMOVE_RECURSE "${WORK_DIR}")
-foreach(processor IN ITEMS x86_64 aarch64)
+set(tarballs 0)
+foreach(artifact IN LISTS ARTIFACTS)
+  if(NOT artifact MATCHES "^fixedtext-${VERSION}-linux-(.+)\\.tar\\.gz$")
+    continue()
+  endif()
+  set(processor "${CMAKE_MATCH_1}")
+  math(EXPR tarballs "${tarballs} + 1")
   set(top "fixedtext-${VERSION}-linux-${processor}")
   file(ARCHIVE_EXTRACT INPUT "${RELEASE_DIR}/${top}.tar.gz" DESTINATION "${WORK_DIR}")
   foreach(file IN ITEMS bin/fixedtext share/man/man1/fixedtext.1.gz share/doc/fixedtext/copyright)
@@ -46,23 +54,22 @@ foreach(processor IN ITEMS x86_64 aarch64)
       message(FATAL_ERROR "${top}.tar.gz has no ${top}/${file}")
     endif()
   endforeach()
-  set(launcher "")
-  if(processor STREQUAL "aarch64")
-    if(NOT QEMU)
-      continue()
-    endif()
-    set(launcher "${QEMU}")
+  fixedtext_architecture_of("${processor}" arch)
+  if(NOT arch)
+    message(FATAL_ERROR "${top}.tar.gz: ${processor} is none of the architectures of ${ARCHITECTURES}")
   endif()
-  execute_process(COMMAND ${launcher} "${WORK_DIR}/${top}/bin/fixedtext"
+  fixedtext_architecture_runner("${arch}" runner)
+  execute_process(COMMAND ${runner} "${WORK_DIR}/${top}/bin/fixedtext"
     OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR NOT out STREQUAL text)
-    message(FATAL_ERROR "${top}/bin/fixedtext exited ${status} and wrote\n${out}")
+    list(JOIN runner " " runner)
+    message(FATAL_ERROR "${runner} ${top}/bin/fixedtext exited ${status} and wrote\n${out}")
   endif()
   message(STATUS "${top}.tar.gz: unpacked, its program writes the text")
 endforeach()
 file(GLOB tops RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
 list(LENGTH tops count)
-if(NOT count EQUAL 2)
-  message(FATAL_ERROR "the Linux tarballs unpacked into ${tops}, not one folder each")
+if(NOT count EQUAL tarballs)
+  message(FATAL_ERROR "the ${tarballs} Linux tarballs unpacked into ${tops}, not one folder each")
 endif()
 message(STATUS "${RELEASE_DIR}: ${found}, SHA256SUMS right")
