@@ -71,6 +71,69 @@ execute_process(
   COMMAND ${podman} manifest push --quiet --all "${name}" "oci:${WORK_DIR}/layout:fixedtext:${VERSION}"
   WORKING_DIRECTORY "${WORK_DIR}" COMMAND_ERROR_IS_FATAL ANY)
 
+# podman 4.3 (its buildah 1.28) writes variant v7 into the configuration of
+# every arm image, whatever variant --platform names, so linux/arm/v5's
+# would claim ARMv7. Each image whose entry in the index names a variant
+# that its configuration does not gets the index's, and each blob that
+# names a blob put right is written again to name the new one, up to
+# index.json. podman writes each JSON blob compact, a descriptor's digest
+# then its size: that is what is replaced.
+set(layout "${WORK_DIR}/layout")
+function(read_blob digest out)
+  string(REPLACE ":" "/" path "${digest}")
+  file(READ "${layout}/blobs/${path}" text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+# In the JSON of PARENT_VAR, the descriptor of DIGEST and SIZE becomes that
+# of TEXT, written as a blob in place of the old one.
+function(replace_blob parent_var digest size text)
+  string(SHA256 new "${text}")
+  string(LENGTH "${text}" new_size)
+  set(old_ref "\"digest\":\"${digest}\",\"size\":${size}")
+  string(FIND "${${parent_var}}" "${old_ref}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "build_image.cmake: no descriptor of ${digest} to replace")
+  endif()
+  string(REPLACE "${old_ref}" "\"digest\":\"sha256:${new}\",\"size\":${new_size}" parent "${${parent_var}}")
+  string(REPLACE ":" "/" path "${digest}")
+  file(REMOVE "${layout}/blobs/${path}")
+  file(WRITE "${layout}/blobs/sha256/${new}" "${text}")
+  set(${parent_var} "${parent}" PARENT_SCOPE)
+endfunction()
+file(READ "${layout}/index.json" top)
+string(JSON list_digest GET "${top}" manifests 0 digest)
+string(JSON list_size GET "${top}" manifests 0 size)
+read_blob("${list_digest}" list)
+set(new_list "${list}")
+string(JSON count LENGTH "${list}" manifests)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON variant ERROR_VARIABLE none GET "${list}" manifests ${i} platform variant)
+  if(none)
+    continue()
+  endif()
+  string(JSON manifest_digest GET "${list}" manifests ${i} digest)
+  string(JSON manifest_size GET "${list}" manifests ${i} size)
+  read_blob("${manifest_digest}" manifest)
+  string(JSON config_digest GET "${manifest}" config digest)
+  string(JSON config_size GET "${manifest}" config size)
+  read_blob("${config_digest}" config)
+  string(JSON found ERROR_VARIABLE none GET "${config}" variant)
+  if(found STREQUAL variant)
+    continue()
+  elseif(none)
+    string(REGEX REPLACE "^{" "{\"variant\":\"${variant}\"," config "${config}")
+  else()
+    string(REPLACE "\"variant\":\"${found}\"" "\"variant\":\"${variant}\"" config "${config}")
+  endif()
+  replace_blob(manifest "${config_digest}" "${config_size}" "${config}")
+  replace_blob(new_list "${manifest_digest}" "${manifest_size}" "${manifest}")
+endforeach()
+if(NOT new_list STREQUAL list)
+  replace_blob(top "${list_digest}" "${list_size}" "${new_list}")
+  file(WRITE "${layout}/index.json" "${top}")
+endif()
+
 file(GLOB blobs RELATIVE "${WORK_DIR}/layout" "${WORK_DIR}/layout/blobs/sha256/*")
 list(SORT blobs)
 execute_process(
