@@ -6,10 +6,10 @@
 # generator builds in a folder of its own.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
-# for a native build), ARCH (FIXEDTEXT_ARCH, which cmake/toolchains/linux.cmake
-# reads; empty but for Linux), CXX, BUILD_TYPE, STATIC, LIBC and CPACK. PROGRAM is
-# the installed program's file name, fixedtext unless given; a build that
-# makes no .deb (WASI) gives it and no CPACK.
+# for a native build), ARCH (FIXEDTEXT_ARCH, which the Linux toolchain file
+# reads; empty but for Linux), CXX, BUILD_TYPE, STATIC, LIBC and CPACK.
+# PROGRAM is the installed program's file name, fixedtext unless given; a
+# build that makes no .deb (WASI) gives it and no CPACK.
 
 if(NOT PROGRAM)
   set(PROGRAM fixedtext)
