@@ -21,6 +21,15 @@ if(NOT FIXEDTEXT_LIBC MATCHES "^(auto|musl|glibc)$")
   message(FATAL_ERROR "FIXEDTEXT_LIBC is ${FIXEDTEXT_LIBC}; it must be auto, musl or glibc")
 endif()
 
+# The linker's map of the link, beside the program and not installed: the
+# release's SBOM reads from it the files the program took in
+# (cmake/LinkMap.cmake). It changes nothing in the program. Named after the
+# target linked, as a test's probe takes the program's options.
+check_linker_flag(CXX "LINKER:-Map=probe.map" FIXEDTEXT_LINKER_HAS_MAP)
+if(FIXEDTEXT_LINKER_HAS_MAP)
+  target_link_options(fixedtext PRIVATE "LINKER:-Map=$<TARGET_FILE:$<TARGET_PROPERTY:NAME>>.map")
+endif()
+
 if(WIN32)
   # Linked statically, a Windows program needs no DLL that Windows does not
   # ship: only KERNEL32.dll and the C runtime. Its hardening is address
