@@ -64,11 +64,12 @@ function(fixedtext_link_map_files map binary_dir variable)
       continue()
     endif()
     # An archive counts only through the members the link took from it, and
-    # a linker script (text, as libm.a is for glibc) through the files it
-    # names, which have LOAD lines of their own.
+    # a linker script (as glibc's libm.a is) through the files it names,
+    # which have LOAD lines of their own. Both begin with text, an archive
+    # with "!<arch>"; an object file with a binary magic number.
     if(NOT member AND EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
       file(READ "${file}" magic LIMIT 8 HEX)
-      if(magic MATCHES "^213c(61726368|7468696e)3e0a$" OR magic MATCHES "^(0[9a-d]|[2-6][0-9a-f]|7[0-9a-e])+$")
+      if(magic MATCHES "^(0[9a-d]|[2-6][0-9a-f]|7[0-9a-e])+$")
         continue()
       endif()
     endif()

@@ -7,7 +7,7 @@
 # not need. A Windows program is linked statically so that it needs no DLL
 # of the toolchain's; a WASI module always is. Sets FIXEDTEXT_LINKAGE
 # (static or dynamic) and FIXEDTEXT_C_LIBRARY (musl or glibc on Linux,
-# wasi-libc for WASI) for the tests and the packages.
+# msvcrt on Windows, wasi-libc for WASI) for the tests and the packages.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -38,6 +38,8 @@ if(WIN32)
     message(FATAL_ERROR "FIXEDTEXT_LIBC=musl: there is no musl for Windows")
   endif()
   set(FIXEDTEXT_LINKAGE dynamic)
+  # MinGW-w64's start-up code and library over Windows's own msvcrt.dll.
+  set(FIXEDTEXT_C_LIBRARY msvcrt)
   if(FIXEDTEXT_STATIC)
     check_linker_flag(CXX -static FIXEDTEXT_LINKER_HAS_STATIC)
     if(FIXEDTEXT_LINKER_HAS_STATIC)
