@@ -5,8 +5,8 @@
 # own, whose agent is stopped at the end. Fails unless both releases are
 # the same, byte for byte, signatures too; their other files the same as
 # the release's under test; their signatures of SHA256SUMS and of the
-# source tarball good for gpgv with that key alone, and for no other key;
-# and a changed SHA256SUMS refused. Leaves the first in
+# source tarball dated SOURCE_DATE_EPOCH, good for gpgv with that key alone
+# and not without it; and a changed SHA256SUMS refused. Leaves the first in
 # WORK_DIR/one/fixedtext-*/build/release.
 # Usage: signed_release.sh CMAKE GPG GPGV SOURCE_TARBALL RELEASE_DIR WORK_DIR EPOCH
 set -u
@@ -54,11 +54,16 @@ for file in $listed; do
     esac
 done
 
-# gpgv with the key's keyring alone; an empty keyring must fail.
+# gpgv with the key's keyring alone, the signature made at SOURCE_DATE_EPOCH
+# (VALIDSIG FINGERPRINT DATE TIME ...); an empty keyring must fail.
 : >"$work/empty.gpg"
 for signed in SHA256SUMS "$(basename "$tarball")"; do
-    "$gpgv" --keyring "$work/key.gpg" "$one/$signed.asc" "$one/$signed" ||
+    verified=$("$gpgv" --status-fd 1 --keyring "$work/key.gpg" "$one/$signed.asc" "$one/$signed") ||
         { echo "gpgv does not verify $signed.asc with the key that made it"; status=1; }
+    case $verified in
+    *"VALIDSIG $key "*" $epoch "*) ;;
+    *) echo "$signed.asc is not dated SOURCE_DATE_EPOCH, $epoch: $verified"; status=1 ;;
+    esac
     "$gpgv" --keyring "$work/empty.gpg" "$one/$signed.asc" "$one/$signed" 2>/dev/null &&
         { echo "gpgv verifies $signed.asc without the key"; status=1; }
 done
