@@ -1,8 +1,9 @@
 # Builds fixedtext twice, from two copies of the source in folders of
-# different names and depths into build folders of different names, and
-# fails unless both installed binaries, and both .deb packages made with the
-# same SOURCE_DATE_EPOCH, are identical byte for byte. BUILD_TYPE is the
-# configuration, which a multi-config generator builds in a folder of its own.
+# different names and depths, one with spaces in its path, into build
+# folders of different names, and fails unless both installed binaries, and
+# both .deb packages made with the same SOURCE_DATE_EPOCH, are identical
+# byte for byte. BUILD_TYPE is the configuration, which a multi-config
+# generator builds in a folder of its own.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
 # for a native build), CXX, BUILD_TYPE, STATIC, LIBC and CPACK. PROGRAM is
@@ -51,10 +52,10 @@ function(expect_identical a b)
 endfunction()
 
 set(one "${WORK_DIR}/one/build")
-set(two "${WORK_DIR}/second-tree/source-copy/out-of-tree/build-two")
+set(two "${WORK_DIR}/second tree/source copy/out of tree/build two")
 file(REMOVE_RECURSE "${WORK_DIR}")
 build_copy("${WORK_DIR}/one/src" "${one}")
-build_copy("${WORK_DIR}/second-tree/source-copy" "${two}")
+build_copy("${WORK_DIR}/second tree/source copy" "${two}")
 
 expect_identical("${one}/installed/bin/${PROGRAM}" "${two}/installed/bin/${PROGRAM}")
 if(NOT CPACK)
