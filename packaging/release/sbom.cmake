@@ -131,7 +131,7 @@ if(system)
     json(ref "system:${library}")
     json(name "${library}")
     list(APPEND libraries "{\"bom-ref\": ${ref}, \"type\": \"library\", \"name\": ${name}, \
-\"description\": \"Part of Windows, imported by the program\"}")
+\"description\": \"A library of Windows that the program imports\"}")
     list(APPEND dependencies "    {\"ref\": ${ref}, \"dependsOn\": []}")
   endforeach()
   list(JOIN libraries ", " libraries)

@@ -16,8 +16,8 @@ rm -rf "$work"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 
 # The agent's socket is in the home, whose path must be short: not under
-# the build folder.
-GNUPGHOME=$(mktemp -d /tmp/fixedtext-gnupg.XXXXXX) || exit 1
+# the build folder, nor TMPDIR, but the system's temporary folder.
+GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
 export GNUPGHOME
 trap 'gpgconf --kill all; rm -rf "$GNUPGHOME"' EXIT
 # gpg refuses a key made after the signature's time, which is SOURCE_DATE_EPOCH.
