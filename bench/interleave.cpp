@@ -53,9 +53,9 @@ struct Command {
 [[noreturn]] void fail(const std::string& what, int error = 0)
 {
     if (error != 0)
-        std::fprintf(stderr, "interleave: %s: %s\n", what.c_str(), std::strerror(error));
+        (void)std::fprintf(stderr, "interleave: %s: %s\n", what.c_str(), std::strerror(error));
     else
-        std::fprintf(stderr, "interleave: %s\n", what.c_str());
+        (void)std::fprintf(stderr, "interleave: %s\n", what.c_str());
     std::exit(2);
 }
 
@@ -79,7 +79,7 @@ long count(const char* text)
 long long now()
 {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    (void)clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
@@ -261,25 +261,27 @@ std::vector<std::size_t> calm_rounds(const Times& times)
 void report(const std::vector<Command>& commands, const std::vector<std::size_t>& baselines, const Times& times,
             const std::vector<std::size_t>& kept)
 {
-    std::printf("# %zu rounds, %zu kept\ncommand\tmedian ns", times.front().size(), kept.size());
+    (void)std::printf("# %zu rounds, %zu kept\ncommand\tmedian ns", times.front().size(), kept.size());
     for (std::size_t b : baselines)
-        std::printf("\t× %s\tfirst quartile\tthird quartile", commands[b].name.c_str());
-    std::printf("\n");
+        (void)std::printf("\t× %s\tfirst quartile\tthird quartile", commands[b].name.c_str());
+    (void)std::printf("\n");
     for (std::size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> sorted;
         for (std::size_t r : kept)
             sorted.push_back(static_cast<double>(times[c][r]));
         std::sort(sorted.begin(), sorted.end());
-        std::printf("%s\t%.0f", commands[c].name.c_str(), quantile(sorted, 0.5));
+        (void)std::printf("%s\t%.0f", commands[c].name.c_str(), quantile(sorted, 0.5));
         for (std::size_t b : baselines) {
             std::vector<double> ratios;
             for (std::size_t r : kept)
                 ratios.push_back(static_cast<double>(times[c][r]) / static_cast<double>(times[b][r]));
             std::sort(ratios.begin(), ratios.end());
-            std::printf("\t%.4f\t%.4f\t%.4f", quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
+            (void)std::printf("\t%.4f\t%.4f\t%.4f", quantile(ratios, 0.5), quantile(ratios, 0.25),
+                              quantile(ratios, 0.75));
         }
-        std::printf("\n");
+        (void)std::printf("\n");
     }
+    // A failed printf leaves its error on the stream, for this one check.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fail("standard output", errno);
 }

@@ -3,73 +3,15 @@
 
 #include "harness.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace suite {
 namespace {
-
-// One system call as strace logged it: its name, then its arguments and
-// result, such as "close" and "(1)                          = 0".
-struct Call {
-    std::string name;
-    std::string rest;
-};
-
-// The calls in a log of strace -f, whose lines start with the process's id.
-std::vector<Call> calls_in(const std::string& trace)
-{
-    std::vector<Call> calls;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t start = line.find_first_not_of("0123456789 ");
-        const size_t paren = line.find('(');
-        if (start == std::string::npos || paren == std::string::npos || paren <= start)
-            continue;
-        std::string name = line.substr(start, paren - start);
-        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
-            calls.push_back({std::move(name), line.substr(paren)});
-    }
-    return calls;
-}
-
-std::string result_of(const Call& call)
-{
-    const size_t at = call.rest.rfind(" = ");
-    return at == std::string::npos ? "" : call.rest.substr(at + 3, call.rest.find(' ', at + 3) - at - 3);
-}
-
-// What strace runs the program with: following every process, logging to
-// LOG, with OPTIONS.
-std::vector<std::string> traced_by(const std::string& log, const std::vector<std::string>& options)
-{
-    std::vector<std::string> tracer{strace, "-f", "-qq", "-e", "signal=none", "-o", log};
-    tracer.insert(tracer.end(), options.begin(), options.end());
-    tracer.emplace_back("--");
-    return tracer;
-}
-
-struct Traced {
-    Outcome outcome;
-    std::vector<Call> calls;
-};
-
-Traced traced(Invocation call, const std::vector<std::string>& options = {})
-{
-    TempFile log;
-    call.tracer = traced_by(log.path(), options);
-    Traced result;
-    result.outcome = run(call);
-    result.calls = calls_in(file_contents(log.release()));
-    return result;
-}
 
 std::vector<std::string> names_of(const std::vector<Call>& calls)
 {
@@ -115,7 +57,7 @@ Rule rule_for(const Call& call, int use, const std::map<std::string, int>& start
     const auto before_main = start_up.find(call.name);
     if (before_main != start_up.end() && use <= before_main->second)
         return Rule::StartUp;
-    if (writes(call.name) && call.rest.rfind("(1, ", 0) == 0)
+    if (writes_to_stdout(call))
         return error == EINTR ? Rule::ReportOrWholeText : Rule::Report;
     if (call.name == "close" && call.rest.rfind("(1)", 0) == 0)
         return Rule::Report;
@@ -154,9 +96,7 @@ protected:
     {
         if (libc_probe.empty())
             GTEST_SKIP() << "this build does not inject failures (no --libc-probe)";
-        ASSERT_FALSE(strace.empty()) << "strace was not found when this build was configured, and this test needs "
-                                        "it: install strace (Debian: strace) and configure again";
-        ASSERT_EQ(::access(strace.c_str(), X_OK), 0) << "cannot run strace at " << strace;
+        ASSERT_TRUE(strace_runs());
     }
 
     // The calls of a traced run, which writes the whole text.

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -154,12 +156,15 @@ namespace {
 
 }  // namespace
 
-int poll_again_on_signal(pollfd* fds, size_t count, int timeout)
+int poll_again_on_signal(pollfd* fds, size_t count, Clock::time_point deadline)
 {
-    int ready;
-    while ((ready = ::poll(fds, count, timeout)) < 0 && errno == EINTR) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        const int ready = ::poll(fds, count, timeout);
+        if (ready >= 0 || errno != EINTR)
+            return ready;
     }
-    return ready;
 }
 
 namespace {
@@ -186,9 +191,8 @@ std::vector<std::string> finish(const std::vector<pid_t>& pids, const std::vecto
     size_t still_open = open.size();
     while ((running > 0 || still_open > 0) && Clock::now() < deadline) {
         // While a process runs, look at it every millisecond.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const int timeout = running > 0 ? 1 : static_cast<int>(std::min<decltype(left)>(left, 100));
-        if (poll_again_on_signal(open.data(), open.size(), timeout) < 0)
+        const auto look = running > 0 ? std::chrono::milliseconds(1) : std::chrono::milliseconds(100);
+        if (poll_again_on_signal(open.data(), open.size(), std::min(deadline, Clock::now() + look)) < 0)
             fail("poll");
         for (size_t i = 0; i < open.size(); i++) {
             if (open[i].fd < 0 || open[i].revents == 0)
@@ -388,9 +392,60 @@ Invocation with_env(std::vector<std::string> env)
     return call;
 }
 
-bool writes(const std::string& name)
+bool writes_to_stdout(const Call& call)
 {
-    return name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev" || name == "pwritev2";
+    const std::string& name = call.name;
+    return (name == "write" || name == "writev" || name == "pwrite64" || name == "pwritev" || name == "pwritev2") &&
+           call.rest.rfind("(1, ", 0) == 0;
+}
+
+testing::AssertionResult strace_runs()
+{
+    if (strace.empty())
+        return testing::AssertionFailure() << "strace was not found when this build was configured, and this test "
+                                              "needs it: install strace (Debian: strace) and configure again";
+    if (::access(strace.c_str(), X_OK) != 0)
+        return testing::AssertionFailure() << "cannot run strace at " << strace << ", which this test needs";
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+// The calls in a log of strace -f, whose lines start with the process's id.
+std::vector<Call> calls_in(const std::string& trace)
+{
+    std::vector<Call> calls;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of("0123456789 ");
+        const size_t paren = line.find('(');
+        if (start == std::string::npos || paren == std::string::npos || paren <= start)
+            continue;
+        std::string name = line.substr(start, paren - start);
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
+            calls.push_back({std::move(name), line.substr(paren)});
+    }
+    return calls;
+}
+
+}  // namespace
+
+std::string result_of(const Call& call)
+{
+    const size_t at = call.rest.rfind(" = ");
+    return at == std::string::npos ? "" : call.rest.substr(at + 3, call.rest.find(' ', at + 3) - at - 3);
+}
+
+Traced traced(Invocation call, const std::vector<std::string>& options)
+{
+    TempFile log;
+    call.tracer = {strace, "-f", "-qq", "-e", "signal=none", "-o", log.path()};
+    call.tracer.insert(call.tracer.end(), options.begin(), options.end());
+    call.tracer.emplace_back("--");
+    Traced result;
+    result.outcome = run(call);
+    result.calls = calls_in(file_contents(log.release()));
+    return result;
 }
 
 }  // namespace suite

@@ -149,9 +149,9 @@ Pty make_pty();
 std::string file_contents(int fd);
 std::string file_contents(const Fd& fd);
 
-// poll, called again when a signal interrupts it, as its revents are then
-// those of the call before.
-int poll_again_on_signal(pollfd* fds, size_t count, int timeout);
+// poll until the deadline, called again for the time left when a signal
+// interrupts it, as its revents are then those of the call before.
+int poll_again_on_signal(pollfd* fds, size_t count, Clock::time_point deadline);
 
 // A pipe or terminal that the program writes to, read while it runs.
 struct Reading {
@@ -213,8 +213,31 @@ struct SuccessCase {
 // Each kind of output that a run writes the whole text to.
 std::vector<SuccessCase> output_cases();  // output_test.cpp
 
-// Whether the call is one that writes to a file descriptor.
-bool writes(const std::string& name);
+// Passes if strace was found when this build was configured and can be run,
+// and says what to do if not.
+testing::AssertionResult strace_runs();
+
+// One system call as strace logged it: its name, then its arguments and
+// result, such as "close" and "(1)                          = 0".
+struct Call {
+    std::string name;
+    std::string rest;
+};
+
+// Whether the call is one that writes to standard output.
+bool writes_to_stdout(const Call& call);
+
+// The call's result, such as "0" or "-1", or "" if the log has none.
+std::string result_of(const Call& call);
+
+struct Traced {
+    Outcome outcome;
+    std::vector<Call> calls;
+};
+
+// Runs the invocation under strace, which follows every process, with
+// OPTIONS, and gives back how it ended and the calls that strace logged.
+Traced traced(Invocation call, const std::vector<std::string>& options = {});
 
 }  // namespace suite
 

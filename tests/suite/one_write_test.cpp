@@ -4,10 +4,8 @@
 #include "harness.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,19 +37,14 @@ TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
         ASSERT_EQ(out.substr(at, kText.size()), kText) << "torn text at byte " << at;
 }
 
-// Returns the results of the calls that wrote to standard output, as strace
-// logged them, such as "writev(1, [...], 2) = 80".
-std::vector<long> stdout_writes(const std::string& trace)
+// The results of the calls that wrote to standard output, as strace logged
+// them, such as "writev(1, [...], 2) = 80".
+std::vector<long> stdout_writes(const std::vector<Call>& calls)
 {
     std::vector<long> results;
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t paren = line.find('(');
-        const std::string name = line.substr(0, paren);
-        const size_t result = line.rfind(" = ");
-        if (writes(name) && line.compare(paren, 4, "(1, ") == 0 && result != std::string::npos)
-            results.push_back(std::stol(line.substr(result + 3)));
-    }
+    for (const Call& call : calls)
+        if (writes_to_stdout(call) && !result_of(call).empty())
+            results.push_back(std::stol(result_of(call)));
     return results;
 }
 
@@ -61,18 +54,13 @@ TEST_P(OneWrite, CarriesTheWholeText)
 {
     if (!counts_writes)
         GTEST_SKIP() << "this build does not count the program's writes (no --strace)";
-    ASSERT_FALSE(strace.empty()) << "strace was not found when this build was configured, and this test needs it: "
-                                    "install strace (Debian: strace) and configure again";
-    ASSERT_EQ(::access(strace.c_str(), X_OK), 0) << "cannot run strace at " << strace << ", which this test needs";
-    TempFile trace;
+    ASSERT_TRUE(strace_runs());
     Invocation call = GetParam().call;
-    call.tracer = {strace, "-qq",        "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-e", "signal=none",
-                   "-o",   trace.path(), "--"};
     call.env.emplace_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run under a tracer
-    const Outcome outcome = run(call);
-    ASSERT_EQ(outcome.status, exited(0)) << outcome.err;
-    EXPECT_EQ(outcome.out, GetParam().text);
-    EXPECT_EQ(stdout_writes(file_contents(trace.release())), std::vector<long>{80});
+    const Traced run = traced(call, {"-e", "trace=write,writev,pwrite64,pwritev,pwritev2"});
+    ASSERT_EQ(run.outcome.status, exited(0)) << run.outcome.err;
+    EXPECT_EQ(run.outcome.out, GetParam().text);
+    EXPECT_EQ(stdout_writes(run.calls), std::vector<long>{80});
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(output_cases()), CaseName{});

@@ -87,7 +87,7 @@ std::string waiting_input(const Fd& fd)
 {
     std::string data;
     pollfd ready{fd.get(), POLLIN, 0};
-    while (poll_again_on_signal(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    while (poll_again_on_signal(&ready, 1, Clock::now()) > 0 && (ready.revents & POLLIN) != 0) {
         char buffer[4096];
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n <= 0)
@@ -207,7 +207,7 @@ Scene input_typed_ahead()
     Pty pty = make_pty();
     write_all(pty.master, "typed ahead\n");
     pollfd ready{pty.terminal.get(), POLLIN, 0};
-    if (poll_again_on_signal(&ready, 1, static_cast<int>(std::chrono::milliseconds(time_limit).count())) != 1)
+    if (poll_again_on_signal(&ready, 1, Clock::now() + time_limit) != 1)
         fail("poll for the typed line");
     s.caller = duplicate(pty.terminal);
     s.streams[0] = std::move(pty.terminal);
