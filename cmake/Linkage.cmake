@@ -7,7 +7,7 @@
 # not need. A Windows program is linked statically so that it needs no DLL
 # of the toolchain's; a WASI module always is. Sets FIXEDTEXT_LINKAGE
 # (static or dynamic) and FIXEDTEXT_C_LIBRARY (musl or glibc on Linux,
-# wasi-libc for WASI) for the tests and the packages.
+# msvcrt on Windows, wasi-libc for WASI) for the tests and the packages.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -21,6 +21,15 @@ if(NOT FIXEDTEXT_LIBC MATCHES "^(auto|musl|glibc)$")
   message(FATAL_ERROR "FIXEDTEXT_LIBC is ${FIXEDTEXT_LIBC}; it must be auto, musl or glibc")
 endif()
 
+# The linker's map of the link, beside the program and not installed: the
+# release's SBOM reads from it the files the program took in
+# (cmake/LinkMap.cmake). It changes nothing in the program. Named after the
+# target linked, as a test's probe takes the program's options.
+check_linker_flag(CXX "LINKER:-Map=probe.map" FIXEDTEXT_LINKER_HAS_MAP)
+if(FIXEDTEXT_LINKER_HAS_MAP)
+  target_link_options(fixedtext PRIVATE "LINKER:-Map=$<TARGET_FILE:$<TARGET_PROPERTY:NAME>>.map")
+endif()
+
 if(WIN32)
   # Linked statically, a Windows program needs no DLL that Windows does not
   # ship: only KERNEL32.dll and the C runtime. Its hardening is address
@@ -29,6 +38,8 @@ if(WIN32)
     message(FATAL_ERROR "FIXEDTEXT_LIBC=musl: there is no musl for Windows")
   endif()
   set(FIXEDTEXT_LINKAGE dynamic)
+  # MinGW-w64's start-up code and library over Windows's own msvcrt.dll.
+  set(FIXEDTEXT_C_LIBRARY msvcrt)
   if(FIXEDTEXT_STATIC)
     check_linker_flag(CXX -static FIXEDTEXT_LINKER_HAS_STATIC)
     if(FIXEDTEXT_LINKER_HAS_STATIC)

@@ -1,16 +1,17 @@
-# Fails unless the release folder holds exactly the artifacts and
-# SHA256SUMS, SHA256SUMS names each artifact once in sha256sum's format with
-# its true digest, and each Linux tarball is one folder of its own name
-# holding the program, its man page and its licence, the program writing
-# the text: natively on this machine's processor, else under the qemu and
-# CPU of its row of cmake/Architectures.cmake. A missing qemu fails.
+# Fails unless the release folder holds exactly the artifacts, SHA256SUMS
+# and the signatures, SHA256SUMS names each artifact once in sha256sum's
+# format with its true digest, and no signature, and each Linux tarball is
+# one folder of its own name holding the program, its man page and its
+# licence, the program writing the text: natively on this machine's
+# processor, else under the qemu and CPU of its row of
+# cmake/Architectures.cmake. A missing qemu fails.
 #
-# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), VERSION,
-# ARCHITECTURES (cmake/Architectures.cmake) and WORK_DIR, a folder of its
-# own.
+# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), SIGNATURES
+# (the list, empty for an unsigned release), VERSION, ARCHITECTURES
+# (cmake/Architectures.cmake) and WORK_DIR, a folder of its own.
 
 include("${ARCHITECTURES}")
-set(expected ${ARTIFACTS} SHA256SUMS)
+set(expected ${ARTIFACTS} SHA256SUMS ${SIGNATURES})
 list(SORT expected)
 file(GLOB found LIST_DIRECTORIES true RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*" "${RELEASE_DIR}/.*")
 list(SORT found)

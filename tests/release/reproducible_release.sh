@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes the release twice more from its own source tarball, unpacked into
 # folders of different names and depths, at another time, under other time
-# zones, locales and umasks, and fails unless both hold the same files as
-# the release, byte for byte, naming each file that differs.
+# zones, locales and umasks, without a signing key, and fails unless both
+# hold the same files as the release, byte for byte, but its signatures,
+# naming each file that differs.
 # Usage: reproducible_release.sh CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR
 set -u
 [ "$#" -eq 4 ] || { echo "usage: $0 CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR" >&2; exit 2; }
@@ -38,7 +39,7 @@ wait "$two" || status=1
 
 for copy in one second/deeper/copy; do
     made=$(echo "$work/$copy"/fixedtext-*/build/release)
-    listed=$(cd "$release" && ls -A)
+    listed=$(cd "$release" && ls -A | grep -v '\.asc$')
     [ "$(cd "$made" && ls -A)" = "$listed" ] ||
         { echo "$made holds other files than $release"; status=1; }
     for file in $listed; do

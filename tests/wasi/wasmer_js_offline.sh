@@ -1,9 +1,9 @@
 #!/bin/sh
-# Checks when wasmer_js.sh skips the tests under wasmer-js: only when npm
+# Checks when npm_packages.sh skips the tests under wasmer-js: only when npm
 # could not reach its registry, and never under CI=true. npm is played by a
 # command that prints what npm would and exits as it would; each case then
-# runs a test through wasmer_js.sh, as CTest does, and a listing of them.
-# Usage: wasmer_js_offline.sh WASMER_JS_SH WORK_DIR
+# runs a test through npm_packages.sh, as CTest does, and a listing of them.
+# Usage: wasmer_js_offline.sh NPM_PACKAGES_SH WORK_DIR
 set -u
 script=$1 folder=$2
 rm -rf "$folder"
@@ -16,7 +16,7 @@ failed=0
 while IFS='|' read -r name ci output npm_status install_status test_status; do
     # A note left by an earlier run must not outlive a good install.
     echo "stale note" >"$folder/not-installed"
-    log=$(CI=$ci sh "$script" install "$folder" sh -c "$fake_npm" npm "$output" "$npm_status" 2>&1)
+    log=$(CI=$ci sh "$script" install "$folder" wasmer-js sh -c "$fake_npm" npm "$output" "$npm_status" 2>&1)
     status=$?
     [ "$status" -eq "$install_status" ] ||
         { echo "$name: the install exited $status, not $install_status: $log"; failed=1; }
@@ -25,7 +25,7 @@ while IFS='|' read -r name ci output npm_status install_status test_status; do
     [ "$status" -eq "$test_status" ] ||
         { echo "$name: a test exited $status, not $test_status: $log"; failed=1; }
     case $test_status:$log in
-    0:ran | 77:*"could not reach its registry"*) ;;
+    0:ran | 77:"wasmer-js is not installed: npm could not reach its registry"*) ;;
     *) echo "$name: a test said: $log"; failed=1 ;;
     esac
     log=$(sh "$script" run "$folder" sh -c 'echo listed' x --gtest_list_tests 2>&1)

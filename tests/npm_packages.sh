@@ -1,13 +1,15 @@
 #!/bin/sh
-# wasmer-js for the tests under it, which npm installs from its registry.
-# A builder without a network cannot reach it: there, and only there, the
-# install leaves a note saying so and exits 77, and every test under
-# wasmer-js finds the note and exits 77 too, which CTest counts as skipped.
-# Each test must look for itself, as CTest still runs the tests of a fixture
-# whose set-up was skipped. Any other failure of npm is a failure, and so is
-# any under CI=true, where the registry must be reached.
-# Usage: wasmer_js.sh install FOLDER NPM [NPM_OPTION...]
-#        wasmer_js.sh run FOLDER SUITE [ARGUMENT...]
+# The npm packages of some tests (wasmer-js, the CycloneDX library), which
+# npm installs from its registry. A builder without a network cannot reach
+# it: there, and only there, the install leaves a note saying so and exits
+# 77, and every test that needs the packages finds the note and exits 77
+# too, which CTest counts as skipped. Each test must look for itself, as
+# CTest still runs the tests of a fixture whose set-up was skipped. Any
+# other failure of npm is a failure, and so is any under CI=true, where the
+# registry must be reached.
+# Usage: npm_packages.sh install FOLDER WHAT NPM [NPM_OPTION...]
+#        npm_packages.sh run FOLDER COMMAND [ARGUMENT...]
+# WHAT names the packages in the note.
 set -u
 mode=$1 folder=$2
 shift 2
@@ -15,6 +17,8 @@ note="$folder/not-installed"
 
 case $mode in
 install)
+    what=$1
+    shift
     rm -f "$note"
     log=$(cd "$folder" && "$@" 2>&1)
     status=$?
@@ -35,12 +39,12 @@ install)
         echo "npm could not reach its registry ($code), which CI must reach"
         exit 1
     fi
-    echo "wasmer-js is not installed: npm could not reach its registry ($code); skipping the tests under wasmer-js" >"$note"
+    echo "$what is not installed: npm could not reach its registry ($code); skipping the tests that need it" >"$note"
     cat "$note"
     exit 77
     ;;
 run)
-    # Listing the suite's tests needs no wasmer-js.
+    # Listing a suite's tests needs no package.
     case " $* " in
     *" --gtest_list_tests "*) exec "$@" ;;
     esac
@@ -51,7 +55,7 @@ run)
     exec "$@"
     ;;
 *)
-    echo "usage: wasmer_js.sh install|run FOLDER COMMAND [ARGUMENT...]" >&2
+    echo "usage: npm_packages.sh install FOLDER WHAT NPM [NPM_OPTION...] | run FOLDER COMMAND [ARGUMENT...]" >&2
     exit 2
     ;;
 esac

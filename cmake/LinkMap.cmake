@@ -1,0 +1,80 @@
+# What a link took in, read from the map file its linker wrote (-Map):
+#   fixedtext_link_map_files(MAP BINARY_DIR VARIABLE)
+# sets VARIABLE to the files of the link's output, each once, in the map's
+# order: every object file, and every archive of which the link took a
+# member. An archive that was searched and gave nothing is left out, as are
+# the files under BINARY_DIR, the program's own objects, and the linker's
+# own inputs ("linker stubs"). Reads GNU ld's map and lld's, ELF or
+# WebAssembly.
+
+function(fixedtext_link_map_files map binary_dir variable)
+  if(NOT EXISTS "${map}")
+    message(FATAL_ERROR "fixedtext: no link map ${map}")
+  endif()
+  file(STRINGS "${map}" head LIMIT_COUNT 1)
+  file(STRINGS "${map}" lines)
+  set(names "")
+  if(head MATCHES "^ +(VMA|Addr) +")
+    # lld: each input section names its file, an archive's member as
+    # ARCHIVE(MEMBER), then :(SECTION).
+    foreach(line IN LISTS lines)
+      if(line MATCHES "[ \t]([^ \t]+):\\([^()]*\\)$")
+        list(APPEND names "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  else()
+    # GNU ld: the archive members it took, first at the start of a line of
+    # their own section, and a LOAD line for each file it opened.
+    set(members OFF)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^Archive member included")
+        set(members ON)
+      elseif(line MATCHES "^[A-Z][a-z]+ [a-z]")
+        set(members OFF)
+      elseif(members AND line MATCHES "^([^ \t(]+\\([^()]+\\))")
+        list(APPEND names "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^LOAD (.+)$")
+        list(APPEND names "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+
+  set(files "")
+  foreach(name IN LISTS names)
+    if(name MATCHES "^(.+)\\([^()]+\\)$")
+      set(file "${CMAKE_MATCH_1}")
+      set(member ON)
+    else()
+      set(file "${name}")
+      set(member OFF)
+    endif()
+    if(NOT IS_ABSOLUTE "${file}")
+      if(file MATCHES "^<")
+        continue()
+      endif()
+      set(file "${binary_dir}/${file}")
+      # Not a file: an input the linker makes itself.
+      if(NOT EXISTS "${file}")
+        continue()
+      endif()
+    endif()
+    cmake_path(NORMAL_PATH file)
+    cmake_path(IS_PREFIX binary_dir "${file}" NORMALIZE own)
+    if(own)
+      continue()
+    endif()
+    # An archive counts only through the members the link took from it, and
+    # a linker script (as glibc's libm.a is) through the files it names,
+    # which have LOAD lines of their own. Both begin with text, an archive
+    # with "!<arch>"; an object file with a binary magic number.
+    if(NOT member AND EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+      file(READ "${file}" magic LIMIT 8 HEX)
+      if(magic MATCHES "^(0[9a-d]|[2-6][0-9a-f]|7[0-9a-e])+$")
+        continue()
+      endif()
+    endif()
+    list(APPEND files "${file}")
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(${variable} "${files}" PARENT_SCOPE)
+endfunction()

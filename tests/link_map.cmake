@@ -1,0 +1,113 @@
+# Fails unless cmake/LinkMap.cmake reads from a link map the files that the
+# link took in, and only those, from GNU ld's map and from lld's (ELF and
+# WebAssembly): an object file, an archive of which a member was taken,
+# each once and by its plain path; not an archive that gave nothing, a
+# linker script, the program's own objects or the linker's own inputs. And
+# unless cmake/DebianPackages.cmake names the package of a file that dpkg
+# knows, and stops, naming it, at a file that no package owns.
+#
+# Run with cmake -P, given WORK_DIR, a folder of its own, and DPKG_QUERY
+# (empty where there is none, which leaves the packages out).
+
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/LinkMap.cmake")
+# The child that asks for the owners of OWNERS.
+if(DEFINED OWNERS)
+  include("${CMAKE_CURRENT_LIST_DIR}/../cmake/DebianPackages.cmake")
+  fixedtext_dpkg_owners(owners ${OWNERS})
+  message(STATUS "owners: ${owners}")
+  return()
+endif()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(lib "${WORK_DIR}/lib")
+set(build "${WORK_DIR}/build")
+# An archive, an object, a linker script and an object of the build.
+file(WRITE "${lib}/libc.a" "!<arch>\n")
+file(WRITE "${lib}/libunused.a" "!<arch>\n")
+file(WRITE "${lib}/libm.a" "/* GNU ld script */\nGROUP ( ${lib}/libunused.a )\n")
+string(ASCII 127 delete)
+file(WRITE "${lib}/crt1.o" "${delete}ELF")
+file(WRITE "${build}/CMakeFiles/p.dir/main.o" "${delete}ELF")
+
+set(cases gnu_ld lld_elf lld_wasm)
+set(gnu_ld "Archive member included to satisfy reference by file (symbol)
+
+${lib}/libc.a(printf.o)
+                              CMakeFiles/p.dir/main.o (printf)
+${lib}/libc.a(write.o)        ${lib}/libc.a(printf.o) (write)
+
+Discarded input sections
+
+ .note.GNU-stack
+                0x0000000000000000        0x0 ${lib}/libunused.a(dead.o)
+
+Memory Configuration
+
+Name             Origin             Length             Attributes
+*default*        0x0000000000000000 0xffffffffffffffff
+
+Linker script and memory map
+
+LOAD ${lib}/../lib/crt1.o
+LOAD CMakeFiles/p.dir/main.o
+LOAD ${build}/CMakeFiles/p.dir/main.o
+LOAD ${lib}/libc.a
+LOAD ${lib}/libm.a
+LOAD ${lib}/libunused.a
+LOAD linker stubs
+ .text          0x0000000000001000       0x22 ${lib}/crt1.o
+")
+set(lld_elf "             VMA              LMA     Size Align Out     In      Symbol
+          201000           201000       20     4 .text
+          201000           201000        5     1         ${lib}/crt1.o:(.text)
+          201000           201000        0     1                 _start
+          201010           201010        5     1         ${lib}/libc.a(write.o):(.text.write)
+          201020           201020        5     1         CMakeFiles/p.dir/main.o:(.text.main)
+          201030           201030        5     1         <internal>:(.got)
+")
+set(lld_wasm "    Addr      Off     Size Out     In      Symbol
+       -        8       54 TYPE
+       -      181     487b CODE
+       -      182        4         <internal>:(_ZTH5errno)
+       -      186       1c         ${lib}/crt1.o:(_start)
+       -      1a2      298         CMakeFiles/p.dir/main.o:(__original_main)
+       -      43a       56         ${lib}/libc.a(strerror.o):(strerror)
+       -      490       10         ${lib}/libc.a(write.o):(__wasi_fd_write)
+")
+set(expected "${lib}/crt1.o" "${lib}/libc.a")
+
+set(failures "")
+foreach(case IN LISTS cases)
+  file(WRITE "${WORK_DIR}/${case}.map" "${${case}}")
+  fixedtext_link_map_files("${WORK_DIR}/${case}.map" "${build}" files)
+  list(SORT files)
+  if(NOT files STREQUAL expected)
+    list(JOIN files " " files)
+    list(JOIN expected " " wanted)
+    list(APPEND failures "${case}: read ${files}, not ${wanted}")
+  endif()
+endforeach()
+
+if(DPKG_QUERY)
+  # dpkg-query is a file of dpkg's own.
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DOWNERS=${DPKG_QUERY}" -P "${CMAKE_CURRENT_LIST_FILE}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(status OR NOT out MATCHES "owners: dpkg:[a-z0-9]+\n")
+    list(APPEND failures "the owner of ${DPKG_QUERY}: ${out}${err}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DOWNERS=${DPKG_QUERY};${lib}/crt1.o" -P "${CMAKE_CURRENT_LIST_FILE}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  string(FIND "${err}" "${lib}/crt1.o" named)
+  if(NOT status OR NOT err MATCHES "no Debian package owns" OR named EQUAL -1)
+    list(APPEND failures "a file no package owns, ${lib}/crt1.o, did not stop the owners' search: ${out}${err}")
+  endif()
+else()
+  message(STATUS "no dpkg-query: the packages of the files are left out")
+endif()
+
+if(failures)
+  list(JOIN failures "\n" failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "the link maps read, the files' packages found")

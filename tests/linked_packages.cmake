@@ -1,0 +1,54 @@
+# Fails unless the program's link map names, among the Debian packages its
+# link took files from, that of the C library the build says it links
+# against and no other C library's, and unless packaging/release/licences
+# gives the licence of every one of them, as the release's SBOM does.
+#
+# Run with cmake -P, given MAP (the program's), BINARY_DIR, C_LIBRARY (musl,
+# glibc, msvcrt or wasi-libc) and LICENCES (the table).
+
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/LinkMap.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/DebianPackages.cmake")
+
+# Each C library by the name of its package's: MinGW-w64's for Windows.
+set(libraries musl glibc msvcrt wasi-libc)
+set(musl "^musl-dev:")
+set(glibc "^libc6-dev(-[a-z0-9]+-cross)?:")
+set(msvcrt "^mingw-w64-[a-z0-9-]+-dev:")
+set(wasi-libc "^wasi-libc:")
+if(NOT C_LIBRARY IN_LIST libraries)
+  message(FATAL_ERROR "no C library ${C_LIBRARY}; one of ${libraries}")
+endif()
+
+fixedtext_link_map_files("${MAP}" "${BINARY_DIR}" files)
+fixedtext_dpkg_owners(packages ${files})
+file(STRINGS "${LICENCES}" table REGEX "^[a-z0-9]")
+list(TRANSFORM table REPLACE " .*" "")
+
+set(failures "")
+foreach(library IN LISTS libraries)
+  set(named "")
+  foreach(package IN LISTS packages)
+    if(package MATCHES "${${library}}")
+      list(APPEND named "${package}")
+    endif()
+  endforeach()
+  if(library STREQUAL C_LIBRARY AND NOT named)
+    list(APPEND failures "the link names no package of ${library}")
+  elseif(NOT library STREQUAL C_LIBRARY AND named)
+    list(APPEND failures "a build against ${C_LIBRARY} links in ${named}, of ${library}")
+  endif()
+endforeach()
+foreach(package IN LISTS packages)
+  string(REGEX REPLACE ":.*" "" name "${package}")
+  if(NOT name IN_LIST table)
+    list(APPEND failures "${LICENCES} has no licence for ${name}")
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" failures)
+  list(JOIN packages " " packages)
+  message(FATAL_ERROR "${failures}\n(the link took files of ${packages})")
+endif()
+list(JOIN packages " " packages)
+message(STATUS "the link took files of ${packages}, each with a licence")

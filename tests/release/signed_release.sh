@@ -1,0 +1,74 @@
+#!/bin/sh
+# Makes the release twice more from its own source tarball, side by side,
+# each signed with the same throwaway key: an ed25519 key without a
+# passphrase, made for this run at SOURCE_DATE_EPOCH in a GnuPG home of its
+# own, whose agent is stopped at the end. Fails unless both releases are
+# the same, byte for byte, signatures too; their other files the same as
+# the release's under test; their signatures of SHA256SUMS and of the
+# source tarball dated SOURCE_DATE_EPOCH, good for gpgv with that key alone
+# and not without it; and a changed SHA256SUMS refused. Leaves the first in
+# WORK_DIR/one/fixedtext-*/build/release.
+# Usage: signed_release.sh CMAKE GPG GPGV SOURCE_TARBALL RELEASE_DIR WORK_DIR EPOCH
+set -u
+[ "$#" -eq 7 ] || { echo "usage: $0 CMAKE GPG GPGV SOURCE_TARBALL RELEASE_DIR WORK_DIR EPOCH" >&2; exit 2; }
+cmake=$1 gpg=$2 gpgv=$3 tarball=$4 release=$5 work=$6 epoch=$7
+rm -rf "$work"
+mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
+
+# The agent's socket is in the home, whose path must be short: not under
+# the build folder, nor TMPDIR, but the system's temporary folder.
+GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
+export GNUPGHOME
+trap 'gpgconf --kill all; rm -rf "$GNUPGHOME"' EXIT
+# gpg refuses a key made after the signature's time, which is SOURCE_DATE_EPOCH.
+"$gpg" --batch --no-tty --passphrase '' --faked-system-time "$epoch!" \
+    --quick-generate-key 'fixedtext release test <release-test@fixedtext.invalid>' ed25519 sign never \
+    >"$work/key.log" 2>&1 || { cat "$work/key.log"; exit 1; }
+key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
+"$gpg" --batch --export "$key" >"$work/key.gpg" || exit 1
+
+make_release() {
+    mkdir -p "$work/$1" || return 1
+    (
+        cd "$work/$1" && tar -xzf "$tarball" && cd fixedtext-* &&
+            "$cmake" --preset release -DBUILD_TESTING=OFF "-DFIXEDTEXT_SIGNING_KEY=$key" &&
+            "$cmake" --build --preset release
+    ) >"$work/$1/log" 2>&1 || { cat "$work/$1/log"; echo "the signed release in $work/$1 failed"; return 1; }
+}
+make_release one & one=$!
+make_release two & two=$!
+status=0
+wait "$one" || status=1
+wait "$two" || status=1
+[ "$status" -eq 0 ] || exit 1
+
+one=$(echo "$work"/one/fixedtext-*/build/release)
+two=$(echo "$work"/two/fixedtext-*/build/release)
+listed=$(cd "$one" && ls -A)
+[ "$(cd "$two" && ls -A)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
+for file in $listed; do
+    cmp -s "$one/$file" "$two/$file" || { echo "signed twice, $file differs"; status=1; }
+    case $file in
+    *.asc) ;;
+    *) cmp -s "$one/$file" "$release/$file" || { echo "signed, $file differs from the release's"; status=1; } ;;
+    esac
+done
+
+# gpgv with the key's keyring alone, the signature made at SOURCE_DATE_EPOCH
+# (VALIDSIG FINGERPRINT DATE TIME ...); an empty keyring must fail.
+: >"$work/empty.gpg"
+for signed in SHA256SUMS "$(basename "$tarball")"; do
+    verified=$("$gpgv" --status-fd 1 --keyring "$work/key.gpg" "$one/$signed.asc" "$one/$signed") ||
+        { echo "gpgv does not verify $signed.asc with the key that made it"; status=1; }
+    case $verified in
+    *"VALIDSIG $key "*" $epoch "*) ;;
+    *) echo "$signed.asc is not dated SOURCE_DATE_EPOCH, $epoch: $verified"; status=1 ;;
+    esac
+    "$gpgv" --keyring "$work/empty.gpg" "$one/$signed.asc" "$one/$signed" 2>/dev/null &&
+        { echo "gpgv verifies $signed.asc without the key"; status=1; }
+done
+{ cat "$one/SHA256SUMS" && echo "$(printf '%064d' 0)  fixedtext-extra"; } >"$work/SHA256SUMS.changed"
+"$gpgv" --keyring "$work/key.gpg" "$one/SHA256SUMS.asc" "$work/SHA256SUMS.changed" 2>/dev/null &&
+    { echo "gpgv verifies SHA256SUMS.asc for a changed SHA256SUMS"; status=1; }
+[ "$status" -eq 0 ] && echo "signed twice with key $key, the same bytes; gpgv verifies them with that key alone"
+exit "$status"
