@@ -19,7 +19,8 @@ mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 # the build folder, nor TMPDIR, but the system's temporary folder.
 GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
 export GNUPGHOME
-trap 'gpgconf --kill all; rm -rf "$GNUPGHOME"' EXIT
+# The agent may keep its sockets under /run/user instead: removed too.
+trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
 # gpg refuses a key made after the signature's time, which is SOURCE_DATE_EPOCH.
 "$gpg" --batch --no-tty --passphrase '' --faked-system-time "$epoch!" \
     --quick-generate-key 'fixedtext release test <release-test@fixedtext.invalid>' ed25519 sign never \
@@ -55,20 +56,24 @@ for file in $listed; do
 done
 
 # gpgv with the key's keyring alone, the signature made at SOURCE_DATE_EPOCH
-# (VALIDSIG FINGERPRINT DATE TIME ...); an empty keyring must fail.
+# (VALIDSIG FINGERPRINT DATE TIME ...); an empty keyring must fail. A key
+# and signature dated after this moment (a changelog entry dated ahead) are
+# refused by gpgv as made in the future, which says nothing of the release.
+future=""
+[ "$epoch" -gt "$(date +%s)" ] && future=--ignore-time-conflict
 : >"$work/empty.gpg"
 for signed in SHA256SUMS "$(basename "$tarball")"; do
-    verified=$("$gpgv" --status-fd 1 --keyring "$work/key.gpg" "$one/$signed.asc" "$one/$signed") ||
+    verified=$("$gpgv" $future --status-fd 1 --keyring "$work/key.gpg" "$one/$signed.asc" "$one/$signed") ||
         { echo "gpgv does not verify $signed.asc with the key that made it"; status=1; }
     case $verified in
     *"VALIDSIG $key "*" $epoch "*) ;;
     *) echo "$signed.asc is not dated SOURCE_DATE_EPOCH, $epoch: $verified"; status=1 ;;
     esac
-    "$gpgv" --keyring "$work/empty.gpg" "$one/$signed.asc" "$one/$signed" 2>/dev/null &&
+    "$gpgv" $future --keyring "$work/empty.gpg" "$one/$signed.asc" "$one/$signed" 2>/dev/null &&
         { echo "gpgv verifies $signed.asc without the key"; status=1; }
 done
 { cat "$one/SHA256SUMS" && echo "$(printf '%064d' 0)  fixedtext-extra"; } >"$work/SHA256SUMS.changed"
-"$gpgv" --keyring "$work/key.gpg" "$one/SHA256SUMS.asc" "$work/SHA256SUMS.changed" 2>/dev/null &&
+"$gpgv" $future --keyring "$work/key.gpg" "$one/SHA256SUMS.asc" "$work/SHA256SUMS.changed" 2>/dev/null &&
     { echo "gpgv verifies SHA256SUMS.asc for a changed SHA256SUMS"; status=1; }
 [ "$status" -eq 0 ] && echo "signed twice with key $key, the same bytes; gpgv verifies them with that key alone"
 exit "$status"
