@@ -25,12 +25,19 @@ macro(fixedtext_release_inputs)
   set(_tool_uses "")
   foreach(_build IN LISTS BUILDS)
     set(_dir "${BUILD_DIR_${_build}}")
-    file(GLOB _maps "${_dir}/${BUILD_CONFIG_DIR}fixedtext*.map")
+    # The program's own map, by name: a test's probe in a build with tests
+    # writes one beside it.
+    set(_maps "")
+    foreach(_name IN ITEMS fixedtext fixedtext.exe fixedtext.wasm)
+      if(EXISTS "${_dir}/${BUILD_CONFIG_DIR}${_name}.map")
+        list(APPEND _maps "${_dir}/${BUILD_CONFIG_DIR}${_name}.map")
+      endif()
+    endforeach()
     list(LENGTH _maps _count)
     if(NOT _count EQUAL 1)
-      message(FATAL_ERROR "fixedtext: the link of the ${_build} build wrote no map (fixedtext*.map) "
-        "in ${_dir}/${BUILD_CONFIG_DIR}, from which the SBOM reads what the program links in; "
-        "its linker needs -Map")
+      message(FATAL_ERROR "fixedtext: the link of the ${_build} build wrote no map (fixedtext.map, "
+        "fixedtext.exe.map or fixedtext.wasm.map), or more than one, in ${_dir}/${BUILD_CONFIG_DIR}, "
+        "from which the SBOM reads what the program links in; its linker needs -Map")
     endif()
     string(REGEX REPLACE "\\.map$" "" _program "${_maps}")
     cmake_path(GET _program FILENAME program_${_build})
@@ -50,6 +57,11 @@ macro(fixedtext_release_inputs)
     _fixedtext_cached("${_dir}" CMAKE_CXX_COMPILER _compiler)
     _fixedtext_cached("${_dir}" CMAKE_LINKER _linker)
     list(APPEND _tool_uses "compiler for ${_build}" "${_compiler}" "linker for ${_build}" "${_linker}")
+    # groff, where the build renders the manual as text (cmake/Documents.cmake).
+    _fixedtext_cached("${_dir}" GROFF_EXECUTABLE _groff)
+    if(_groff)
+      list(APPEND _tool_uses "manual for ${_build}" "${_groff}")
+    endif()
   endforeach()
   list(APPEND _tool_uses ${TOOLS})
 

@@ -2,15 +2,16 @@
 # of: each artifact of SHA256SUMS but the SBOM and the buildinfo as a file
 # with its digest; fixedtext with its licence and its source tarball; a
 # program for each of the release's builds, each artifact depending on the
-# programs it holds; each Linux program on the musl-dev of its Debian
-# package's architecture, in the version dpkg gives, the Windows program on
-# Windows's msvcrt.dll; every package in dpkg's version with a licence;
-# the packages of the compilers and linkers of every build, cmake and
-# podman among the tools; every reference in the graph a component's; and
-# its time SOURCE_DATE_EPOCH.
+# programs its name says it holds; each Linux program on the musl-dev of
+# its architecture, in the version dpkg gives, the Windows program on
+# Windows's msvcrt.dll; every package in dpkg's version with the licence
+# of the reviewed table; the packages of the compilers and linkers of
+# every build and of the release's other tools among the tools; every
+# reference in the graph a component's; and its time SOURCE_DATE_EPOCH.
 #
 # Run with cmake -P, given RELEASE_DIR, VERSION, BUILDS (the release's),
-# EPOCH, DPKG_QUERY and TOOLS (cmake and podman, as run).
+# EPOCH, DPKG_QUERY, ARCHITECTURES (cmake/Architectures.cmake), LICENCES
+# (packaging/release/licences) and TOOLS (cmake, podman and groff, as run).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -158,22 +159,61 @@ foreach(build IN LISTS BUILDS)
   endif()
 endforeach()
 
-# What each artifact holds, and the C library of its programs.
+# What each artifact holds, by its name: a .deb, an RPM or a Linux tarball
+# the program of its own architecture, named as the release names it
+# (ARCHITECTURES), the container image every Linux program, the module the
+# WASI program and the ZIP the Windows one; and the C library of each.
+include("${ARCHITECTURES}")
+set(linux_programs "")
+foreach(arch IN LISTS FIXEDTEXT_ARCHITECTURES)
+  fixedtext_architecture("${arch}" row)
+  keep(rpm "${row_RPM}" "${arch}")
+  keep(uname "${row_UNAME}" "${arch}")
+  if(arch IN_LIST BUILDS)
+    list(APPEND linux_programs "program:${arch}")
+  endif()
+endforeach()
 foreach(name IN LISTS files)
   kept(ref file "${name}")
   kept(held depends "${ref}")
   if(name STREQUAL tarball)
     continue()
-  elseif(NOT held MATCHES "(^|;)program:")
-    fail("${name} holds no program")
   endif()
+  set(arch "")
+  if(name MATCHES "^fixedtext_${VERSION}_(.+)\\.deb$")
+    set(arch "${CMAKE_MATCH_1}")
+  elseif(name MATCHES "^fixedtext-${VERSION}-1\\.(.+)\\.rpm$")
+    kept(arch rpm "${CMAKE_MATCH_1}")
+  elseif(name MATCHES "^fixedtext-${VERSION}-linux-(.+)\\.tar\\.gz$")
+    kept(arch uname "${CMAKE_MATCH_1}")
+  endif()
+  if(arch)
+    set(expected "program:${arch}")
+  elseif(name STREQUAL "fixedtext-${VERSION}-oci.tar")
+    set(expected ${linux_programs})
+  elseif(name STREQUAL "fixedtext-${VERSION}-wasm32-wasi.wasm")
+    set(expected program:wasi)
+  elseif(name STREQUAL "fixedtext-${VERSION}-win64.zip")
+    set(expected program:windows)
+  else()
+    fail("${name} is no artifact whose programs are known by its name")
+    continue()
+  endif()
+  set(programs "")
   set(linked "")
   foreach(program IN LISTS held)
+    if(program MATCHES "^program:")
+      list(APPEND programs "${program}")
+    endif()
     kept(on depends "${program}")
     list(APPEND linked ${on})
   endforeach()
-  if(name MATCHES "^fixedtext_${VERSION}_(.+)\\.deb$")
-    set(arch "${CMAKE_MATCH_1}")
+  list(SORT programs)
+  list(SORT expected)
+  if(NOT programs STREQUAL expected)
+    fail("${name} holds the programs ${programs}, not ${expected}")
+  endif()
+  if(arch)
     execute_process(COMMAND "${DPKG_QUERY}" --show --showformat=\${Version} "musl-dev:${arch}"
       OUTPUT_VARIABLE musl RESULT_VARIABLE status)
     string(REPLACE "+" "%2B" musl "${musl}")
@@ -190,7 +230,14 @@ if(NOT type STREQUAL "operating-system")
   fail("Windows, whose msvcrt.dll a program imports, is no operating system in the SBOM: ${system}")
 endif()
 
-# Each package as dpkg knows it, with its licence.
+# Each package as dpkg knows it, with its licence as LICENCES (the
+# reviewed table, "PACKAGE EXPRESSION") gives it.
+file(STRINGS "${LICENCES}" rows REGEX "^[^#]")
+foreach(row IN LISTS rows)
+  if(row MATCHES "^([^ ]+) (.+)$")
+    keep(licence "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
 foreach(ref IN LISTS refs)
   if(NOT ref MATCHES "^pkg:deb/[a-z]+/([^@]+)@([^?]+)\\?arch=(.+)$")
     continue()
@@ -205,12 +252,14 @@ foreach(ref IN LISTS refs)
   if(NOT licence)
     get(licence "${component}" licenses 0 expression)
   endif()
-  if(NOT version STREQUAL installed OR NOT purl STREQUAL ref OR NOT licence)
-    fail("the package ${ref}: purl ${purl}, licence ${licence}; dpkg has ${installed}")
+  kept(reviewed licence "${package}")
+  if(NOT version STREQUAL installed OR NOT purl STREQUAL ref OR NOT reviewed OR NOT licence STREQUAL reviewed)
+    fail("the package ${ref}: purl ${purl}, licence ${licence}, dpkg has ${installed}, "
+      "the licence table ${reviewed}")
   endif()
 endforeach()
 
-# The tools: each build's compiler and linker, cmake and podman.
+# The tools: each build's compiler and linker, and TOOLS.
 length(count "${sbom}" metadata tools components)
 set(tools "")
 set(roles "")
