@@ -5,9 +5,10 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
-const { Spec, Validation } = createRequire(import.meta.url)('@cyclonedx/cyclonedx-library');
+const { Validation } = createRequire(import.meta.url)('@cyclonedx/cyclonedx-library');
 const [file] = process.argv.slice(2);
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6);
+// The schema's version, as the library's enumeration of versions spells it.
+const validator = new Validation.JsonStrictValidator('1.6');
 const errors = await validator.validate(readFileSync(file, 'utf8'));
 if (errors !== null) {
     console.log(`${file} is not valid CycloneDX 1.6:`);
