@@ -14,25 +14,42 @@ function(fixedtext_link_map_files map binary_dir variable)
   file(STRINGS "${map}" head LIMIT_COUNT 1)
   file(STRINGS "${map}" lines)
   set(names "")
-  if(head MATCHES "^ +(VMA|Addr) +")
-    # lld: each input section names its file, an archive's member as
-    # ARCHIVE(MEMBER), then :(SECTION).
+  if(head MATCHES "^( +(VMA|Addr) .* )In ")
+    # lld: each input section names its file in the column of "In" of the
+    # first line, as it is (spaces too), an archive's member as
+    # ARCHIVE(MEMBER), then :(SECTION). An output section begins before
+    # that column, a symbol after it.
+    string(LENGTH "${CMAKE_MATCH_1}" column)
+    math(EXPR before "${column} - 1")
     foreach(line IN LISTS lines)
-      if(line MATCHES "[ \t]([^ \t]+):\\([^()]*\\)$")
-        list(APPEND names "${CMAKE_MATCH_1}")
+      string(LENGTH "${line}" length)
+      if(length GREATER column)
+        string(SUBSTRING "${line}" ${before} -1 line)
+        if(line MATCHES "^ ([^ ].*):\\([^()]*\\)$")
+          list(APPEND names "${CMAKE_MATCH_1}")
+        endif()
       endif()
     endforeach()
   else()
-    # GNU ld: the archive members it took, first at the start of a line of
-    # their own section, and a LOAD line for each file it opened.
+    # GNU ld: the archive members it took, each at the start of a line, up
+    # to the next heading (which has no parentheses), and a LOAD line for
+    # each file it opened. A member's line goes on to the file and symbol
+    # that needed it from column 30, after two spaces at least, or leaves
+    # them to a line of their own where the member is longer.
     set(members OFF)
     foreach(line IN LISTS lines)
       if(line MATCHES "^Archive member included")
         set(members ON)
-      elseif(line MATCHES "^[A-Z][a-z]+ [a-z]")
+      elseif(line MATCHES "^[A-Z][a-z][^()]*$")
         set(members OFF)
-      elseif(members AND line MATCHES "^([^ \t(]+\\([^()]+\\))")
-        list(APPEND names "${CMAKE_MATCH_1}")
+      elseif(members AND line MATCHES "^[^ ]")
+        string(SUBSTRING "${line}" 0 30 start)
+        if(start MATCHES "^(.+\\))  +$")
+          set(line "${CMAKE_MATCH_1}")
+        endif()
+        if(line MATCHES "^.+\\([^()]+\\)$")
+          list(APPEND names "${line}")
+        endif()
       elseif(line MATCHES "^LOAD (.+)$")
         list(APPEND names "${CMAKE_MATCH_1}")
       endif()

@@ -1,8 +1,9 @@
 # Fails unless cmake/LinkMap.cmake reads from a link map the files that the
 # link took in, and only those, from GNU ld's map and from lld's (ELF and
-# WebAssembly): an object file, an archive of which a member was taken,
-# each once and by its plain path; not an archive that gave nothing, a
-# linker script, the program's own objects or the linker's own inputs. And
+# WebAssembly), in a folder whose path has a space too: an object file, an
+# archive of which a member was taken, each once and by its plain path;
+# not an archive that gave nothing, a linker script, the program's own
+# objects or the linker's own inputs. And
 # unless cmake/DebianPackages.cmake names the package of a file that dpkg
 # knows, and stops, naming it, at a file that no package owns.
 #
@@ -20,22 +21,34 @@ if(DEFINED OWNERS)
 endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(lib "${WORK_DIR}/lib")
-set(build "${WORK_DIR}/build")
-# An archive, an object, a linker script and an object of the build.
-file(WRITE "${lib}/libc.a" "!<arch>\n")
-file(WRITE "${lib}/libunused.a" "!<arch>\n")
-file(WRITE "${lib}/libm.a" "/* GNU ld script */\nGROUP ( ${lib}/libunused.a )\n")
 string(ASCII 127 delete)
-file(WRITE "${lib}/crt1.o" "${delete}ELF")
-file(WRITE "${build}/CMakeFiles/p.dir/main.o" "${delete}ELF")
-
 set(cases gnu_ld lld_elf lld_wasm)
-set(gnu_ld "Archive member included to satisfy reference by file (symbol)
+set(failures "")
+# Each case in a folder of its own, and again in one whose path has a
+# space, as a tree checked out under "a b" has, in both the absolute paths
+# and the relative ones.
+foreach(folder IN ITEMS plain "a b")
+  set(lib "${WORK_DIR}/${folder}/${folder}")
+  set(build "${WORK_DIR}/${folder}/build")
+  # Archives, an object, a linker script and an object of the build.
+  file(WRITE "${lib}/libc.a" "!<arch>\n")
+  file(WRITE "${lib}/libgcc.a" "!<arch>\n")
+  file(WRITE "${lib}/libunused.a" "!<arch>\n")
+  file(WRITE "${lib}/libm.a" "/* GNU ld script */\nGROUP ( ${lib}/libunused.a )\n")
+  file(WRITE "${lib}/crt1.o" "${delete}ELF")
+  file(WRITE "${build}/CMakeFiles/p.dir/main.o" "${delete}ELF")
+  # GNU ld writes a member shorter than 29 characters, padded to column 30,
+  # on the line of the file and symbol that needed it.
+  set(near "../${folder}/libgcc.a(div.o)")
+  string(LENGTH "${near}" length)
+  math(EXPR length "30 - ${length}")
+  string(REPEAT " " ${length} pad)
+
+  set(gnu_ld "Archive member included to satisfy reference by file (symbol)
 
 ${lib}/libc.a(printf.o)
                               CMakeFiles/p.dir/main.o (printf)
-${lib}/libc.a(write.o)        ${lib}/libc.a(printf.o) (write)
+${near}${pad}${lib}/libc.a(printf.o) (__div)
 
 Discarded input sections
 
@@ -49,44 +62,46 @@ Name             Origin             Length             Attributes
 
 Linker script and memory map
 
-LOAD ${lib}/../lib/crt1.o
+LOAD ${lib}/../${folder}/crt1.o
 LOAD CMakeFiles/p.dir/main.o
 LOAD ${build}/CMakeFiles/p.dir/main.o
 LOAD ${lib}/libc.a
 LOAD ${lib}/libm.a
+LOAD ${lib}/libgcc.a
 LOAD ${lib}/libunused.a
 LOAD linker stubs
  .text          0x0000000000001000       0x22 ${lib}/crt1.o
 ")
-set(lld_elf "             VMA              LMA     Size Align Out     In      Symbol
+  set(lld_elf "             VMA              LMA     Size Align Out     In      Symbol
           201000           201000       20     4 .text
           201000           201000        5     1         ${lib}/crt1.o:(.text)
           201000           201000        0     1                 _start
           201010           201010        5     1         ${lib}/libc.a(write.o):(.text.write)
+          201018           201018        5     1         ${near}:(.text.__div)
           201020           201020        5     1         CMakeFiles/p.dir/main.o:(.text.main)
           201030           201030        5     1         <internal>:(.got)
 ")
-set(lld_wasm "    Addr      Off     Size Out     In      Symbol
+  set(lld_wasm "    Addr      Off     Size Out     In      Symbol
        -        8       54 TYPE
        -      181     487b CODE
        -      182        4         <internal>:(_ZTH5errno)
        -      186       1c         ${lib}/crt1.o:(_start)
        -      1a2      298         CMakeFiles/p.dir/main.o:(__original_main)
        -      43a       56         ${lib}/libc.a(strerror.o):(strerror)
-       -      490       10         ${lib}/libc.a(write.o):(__wasi_fd_write)
+       -      490       10         ${near}:(__div)
 ")
-set(expected "${lib}/crt1.o" "${lib}/libc.a")
+  set(expected "${lib}/crt1.o" "${lib}/libc.a" "${lib}/libgcc.a")
 
-set(failures "")
-foreach(case IN LISTS cases)
-  file(WRITE "${WORK_DIR}/${case}.map" "${${case}}")
-  fixedtext_link_map_files("${WORK_DIR}/${case}.map" "${build}" files)
-  list(SORT files)
-  if(NOT files STREQUAL expected)
-    list(JOIN files " " files)
-    list(JOIN expected " " wanted)
-    list(APPEND failures "${case}: read ${files}, not ${wanted}")
-  endif()
+  foreach(case IN LISTS cases)
+    file(WRITE "${WORK_DIR}/${folder}/${case}.map" "${${case}}")
+    fixedtext_link_map_files("${WORK_DIR}/${folder}/${case}.map" "${build}" files)
+    list(SORT files)
+    if(NOT files STREQUAL expected)
+      list(JOIN files " " files)
+      list(JOIN expected " " wanted)
+      list(APPEND failures "${case} in ${folder}: read ${files}, not ${wanted}")
+    endif()
+  endforeach()
 endforeach()
 
 if(DPKG_QUERY)

@@ -1,7 +1,9 @@
 # Fails unless the program's link map names, among the Debian packages its
 # link took files from, that of the C library the build says it links
 # against and no other C library's, and unless packaging/release/licences
-# gives the licence of every one of them, as the release's SBOM does.
+# gives the licence of every one of them, as the release's SBOM does, and,
+# where its row says what the files linked in are built from, says it of
+# each of them.
 #
 # Run with cmake -P, given MAP (the program's), BINARY_DIR, C_LIBRARY (musl,
 # glibc, msvcrt or wasi-libc) and LICENCES (the table).
@@ -9,6 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/LinkMap.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/DebianPackages.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/LicenceTable.cmake")
 
 # Each C library by the name of its package's: MinGW-w64's for Windows.
 set(libraries musl glibc msvcrt wasi-libc)
@@ -22,8 +25,7 @@ endif()
 
 fixedtext_link_map_files("${MAP}" "${BINARY_DIR}" files)
 fixedtext_dpkg_owners(packages ${files})
-file(STRINGS "${LICENCES}" table REGEX "^[a-z0-9]")
-list(TRANSFORM table REPLACE " .*" "")
+fixedtext_licence_table("${LICENCES}" licence)
 
 set(failures "")
 foreach(library IN LISTS libraries)
@@ -41,9 +43,21 @@ foreach(library IN LISTS libraries)
 endforeach()
 foreach(package IN LISTS packages)
   string(REGEX REPLACE ":.*" "" name "${package}")
-  if(NOT name IN_LIST table)
+  if(NOT name IN_LIST licence_packages)
     list(APPEND failures "${LICENCES} has no licence for ${name}")
   endif()
+endforeach()
+# Where the row says what each file linked in is built from, it says it of
+# every file this link took.
+foreach(file IN LISTS files)
+  fixedtext_dpkg_owners(owners "${file}")
+  foreach(package IN LISTS owners)
+    string(REGEX REPLACE ":.*" "" name "${package}")
+    fixedtext_licence_built(folders licence "${name}" "${file}")
+    if(licence_${name}_built AND NOT folders)
+      list(APPEND failures "${LICENCES} does not say what ${file} of ${name} is built from")
+    endif()
+  endforeach()
 endforeach()
 if(failures)
   list(JOIN failures "\n" failures)

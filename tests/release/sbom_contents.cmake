@@ -233,13 +233,9 @@ if(NOT type STREQUAL "operating-system")
 endif()
 
 # Each package as dpkg knows it, with its licence as LICENCES (the
-# reviewed table, "PACKAGE EXPRESSION") gives it.
-file(STRINGS "${LICENCES}" rows REGEX "^[^#]")
-foreach(row IN LISTS rows)
-  if(row MATCHES "^([^ ]+) (.+)$")
-    keep(licence "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-  endif()
-endforeach()
+# reviewed table) gives it.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/LicenceTable.cmake")
+fixedtext_licence_table("${LICENCES}" table)
 foreach(ref IN LISTS refs)
   if(NOT ref MATCHES "^pkg:deb/[a-z]+/([^@]+)@([^?]+)\\?arch=(.+)$")
     continue()
@@ -254,7 +250,7 @@ foreach(ref IN LISTS refs)
   if(NOT licence)
     get(licence "${component}" licenses 0 expression)
   endif()
-  kept(reviewed licence "${package}")
+  set(reviewed "${table_${package}}")
   if(NOT version STREQUAL installed OR NOT purl STREQUAL ref OR NOT reviewed OR NOT licence STREQUAL reviewed)
     fail("the package ${ref}: purl ${purl}, licence ${licence}, dpkg has ${installed}, "
       "the licence table ${reviewed}")
