@@ -26,7 +26,11 @@ const kinds = {
     tool: ['name', 'version', 'purl', 'description'],
 };
 const facts = Object.fromEntries(Object.keys(kinds).map((kind) => [kind, []]));
-for (const line of readFileSync(factsFile, 'utf8').split('\n').slice(0, -1)) {
+const lines = readFileSync(factsFile, 'utf8').split('\n');
+if (lines.pop() !== '') {
+    fail('its last line has no end');
+}
+for (const line of lines) {
     const [kind, ...fields] = line.split('\t');
     if (kinds[kind]?.length !== fields.length) {
         fail(`not a fact: ${line}`);
