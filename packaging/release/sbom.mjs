@@ -32,7 +32,7 @@ if (lines.pop() !== '') {
 }
 for (const line of lines) {
     const [kind, ...fields] = line.split('\t');
-    if (kinds[kind]?.length !== fields.length) {
+    if (!Object.hasOwn(kinds, kind) || kinds[kind].length !== fields.length) {
         fail(`not a fact: ${line}`);
     }
     facts[kind].push(Object.fromEntries(kinds[kind].map((name, index) => [name, fields[index]])));
