@@ -1,9 +1,9 @@
 #!/bin/sh
 # The i386 chroot of the tests, and the default workflow run in it.
 #
-# make: mmdebstrap makes FOLDER/root, Debian's SUITE for i386 with the
+# make: MMDEBSTRAP makes FOLDER/root, Debian's SUITE for i386 with the
 # packages of the LINEs of doc/prerequisites, from the Debian archive of
-# this machine's apt sources; FOLDER/made records how, so that a chroot
+# this machine's apt sources, as APT_GET lists them; FOLDER/made records how, so that a chroot
 # made the same way is kept. Where the archive cannot be reached, and only
 # there, it leaves a note saying so and exits 77, and each run finds the
 # note and exits 77 too, which CTest counts as skipped; not under CI=true,
@@ -18,7 +18,7 @@
 # folder of the run's own, outside the chroot, for the workflow's log and
 # the lists of tests.
 #
-# Usage: chroot.sh make FOLDER MMDEBSTRAP SUITE PREREQUISITES LINE...
+# Usage: chroot.sh make FOLDER APT_GET MMDEBSTRAP SUITE PREREQUISITES LINE...
 #        chroot.sh run FOLDER WORK NAME SOURCE_DIR CMAKE CTEST BINARY_DIR CONFIG [PERSONALITY]
 set -u
 mode=$1 folder=$2
@@ -28,16 +28,19 @@ note="$folder/not-made"
 
 case $mode in
 make)
-    mmdebstrap=$1 suite=$2 prerequisites=$3
-    shift 3
+    apt_get=$1 mmdebstrap=$2 suite=$3 prerequisites=$4
+    shift 4
     rm -f "$note"
     packages=$(for line in "$@"; do sed -n "s/^$line://p" "$prerequisites"; done | xargs | tr ' ' ,)
-    # Debian's archive as apt reads this machine's sources: a line for each
-    # of SUITE's releases (its updates and security too) and component.
-    sources=$(apt-get indextargets --format '$(CODENAME) $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    # Debian's archive as apt reads this machine's sources, in their order:
+    # a line for each of SUITE's releases (its updates and security too)
+    # and component, as apt lists an index for each architecture.
+    sources=$("$apt_get" indextargets --format '$(CODENAME) $(REPO_URI) $(RELEASE) $(COMPONENT)' \
         'Origin: Debian' 'Identifier: Packages' |
-        awk -v suite="$suite" '$1 == suite || index($1, suite "-") == 1 { print "deb", $2, $3, $4 }' |
-        sort -u)
+        awk -v suite="$suite" '$1 == suite || index($1, suite "-") == 1 {
+            line = "deb " $2 " " $3 " " $4
+            if (!seen[line]++) print line
+        }')
     if [ -z "$sources" ]; then
         reason="this machine's apt sources name no Debian archive for $suite, or apt-get update has not read it"
     else
@@ -50,17 +53,22 @@ make)
         # --one-file-system leaves alone whatever else would be.
         rm -rf --one-file-system "$root" "$root.new" "$folder/made" || exit 1
         mkdir -p "$folder" || exit 1
-        printf '%s\n' "$sources" | {
-            set --
-            while read -r line; do set -- "$@" "$line"; done
-            "$mmdebstrap" --variant=apt --architectures=i386 --include="$packages" "$suite" "$root.new" "$@"
-        } >"$folder/mmdebstrap.log" 2>&1 </dev/null
+        # Each source line one argument.
+        set -f
+        IFS='
+'
+        set -- $sources
+        unset IFS
+        set +f
+        "$mmdebstrap" --variant=apt --architectures=i386 --include="$packages" "$suite" "$root.new" "$@" \
+            </dev/null >"$folder/mmdebstrap.log" 2>&1
         status=$?
         cat "$folder/mmdebstrap.log"
         if [ "$status" -eq 0 ]; then
             mv "$root.new" "$root" && printf '%s\n' "$made" >"$folder/made"
             exit
         fi
+        rm -rf --one-file-system "$root.new"
         # apt names the reason of each download that failed, after the URL:
         # a name that did not resolve, or a host it could not connect to
         # (refused, timed out, no route) or whose connection broke.
@@ -116,7 +124,7 @@ run)
     [ "$status" -eq 0 ] || { echo "the default workflow failed in the i386 chroot${personality:+ under $personality}"; exit 1; }
     ;;
 *)
-    echo "usage: chroot.sh make FOLDER MMDEBSTRAP SUITE PREREQUISITES LINE... | run FOLDER WORK NAME SOURCE_DIR CMAKE CTEST BINARY_DIR CONFIG [PERSONALITY]" >&2
+    echo "usage: chroot.sh make FOLDER APT_GET MMDEBSTRAP SUITE PREREQUISITES LINE... | run FOLDER WORK NAME SOURCE_DIR CMAKE CTEST BINARY_DIR CONFIG [PERSONALITY]" >&2
     exit 2
     ;;
 esac
