@@ -3,23 +3,27 @@
 #
 # make: MMDEBSTRAP makes FOLDER/root, Debian's SUITE for i386 with the
 # packages of the LINEs of doc/prerequisites, from the Debian archive of
-# this machine's apt sources, as APT_GET lists them; FOLDER/made records how, so that a chroot
-# made the same way is kept. Where the archive cannot be reached, and only
-# there, it leaves a note saying so and exits 77, and each run finds the
-# note and exits 77 too, which CTest counts as skipped; not under CI=true,
-# where the archive must be reached.
+# this machine's apt sources, as APT_GET lists them; FOLDER/made records
+# how, so that a chroot made the same way is kept. Where the archive cannot
+# be reached, and only there, it leaves a note saying so and exits 77, and
+# each run finds the note and exits 77 too, which CTest counts as skipped;
+# not under CI=true, where the archive must be reached.
 #
 # run: copies the source's files into the chroot, as the source tarball
 # holds them, and runs the default preset's workflow there, in a mount
 # namespace of its own that has the chroot's /proc and /dev/pts, under
 # PERSONALITY (such as linux32) if given; then checks with
-# suite_results.cmake that it ran the tests of this machine's build in
-# BINARY_DIR but those labelled debian, and passed every one. WORK is a
-# folder of the run's own, outside the chroot, for the workflow's log and
-# the lists of tests.
+# suite_results.cmake that it ran the tests of EXPECTED by name, and passed
+# every one. WORK is a folder of the run's own, outside the chroot, for the
+# workflow's log.
+#
+# list: configures and builds the default preset of SOURCE_DIR in WORK/build
+# on this machine, and writes its tests to WORK/tests.json, which a run
+# expects: this build's own list would rewrite its test log.
 #
 # Usage: chroot.sh make FOLDER APT_GET MMDEBSTRAP SUITE PREREQUISITES LINE...
-#        chroot.sh run FOLDER WORK NAME SOURCE_DIR CMAKE CTEST BINARY_DIR CONFIG [PERSONALITY]
+#        chroot.sh run FOLDER WORK NAME SOURCE_DIR CMAKE EXPECTED [PERSONALITY]
+#        chroot.sh list WORK SOURCE_DIR CMAKE CTEST
 set -u
 mode=$1 folder=$2
 shift 2
@@ -27,6 +31,13 @@ root="$folder/root"
 note="$folder/not-made"
 
 case $mode in
+list)
+    source=$1 cmake=$2 ctest=$3
+    rm -rf "$folder" && mkdir -p "$folder" || exit 1
+    { "$cmake" -S "$source" --preset default -B "$folder/build" && "$cmake" --build "$folder/build"; } \
+        </dev/null >"$folder/build.log" 2>&1 || { cat "$folder/build.log"; exit 1; }
+    "$ctest" --test-dir "$folder/build" --show-only=json-v1 >"$folder/tests.json"
+    ;;
 make)
     apt_get=$1 mmdebstrap=$2 suite=$3 prerequisites=$4
     shift 4
@@ -87,7 +98,7 @@ make)
     exit 77
     ;;
 run)
-    work=$1 name=$2 source=$3 cmake=$4 ctest=$5 binary=$6 config=$7 personality=${8:-}
+    work=$1 name=$2 source=$3 cmake=$4 expected=$5 personality=${6:-}
     if [ -f "$note" ]; then
         cat "$note"
         exit 77
@@ -118,13 +129,12 @@ run)
     status=$?
     cat "$work/workflow.log"
     # The tests by name, even when some failed, so that they are named.
-    "$ctest" --test-dir "$binary" -C "$config" -LE debian --show-only=json-v1 >"$work/expected.json" &&
-        "$cmake" "-DEXPECTED=$work/expected.json" "-DLISTED=$copy/tests.json" "-DLOG=$work/workflow.log" \
-            -P "$(dirname "$0")/suite_results.cmake" || status=1
+    "$cmake" "-DEXPECTED=$expected" "-DLISTED=$copy/tests.json" "-DLOG=$work/workflow.log" \
+        -P "$(dirname "$0")/suite_results.cmake" || status=1
     [ "$status" -eq 0 ] || { echo "the default workflow failed in the i386 chroot${personality:+ under $personality}"; exit 1; }
     ;;
 *)
-    echo "usage: chroot.sh make FOLDER APT_GET MMDEBSTRAP SUITE PREREQUISITES LINE... | run FOLDER WORK NAME SOURCE_DIR CMAKE CTEST BINARY_DIR CONFIG [PERSONALITY]" >&2
+    echo "usage: chroot.sh make FOLDER APT_GET MMDEBSTRAP SUITE PREREQUISITES LINE... | run FOLDER WORK NAME SOURCE_DIR CMAKE EXPECTED [PERSONALITY] | list WORK SOURCE_DIR CMAKE CTEST" >&2
     exit 2
     ;;
 esac

@@ -62,7 +62,7 @@ while IFS='|' read -r name ci sources output mmdebstrap_status make_status test_
         [ ! -f "$chroot/not-made" ] || { echo "$name: the make left a note: $log"; failed=1; }
         continue
     fi
-    log=$(sh "$script" run "$chroot" "$folder/run" run source cmake ctest binary Release 2>&1)
+    log=$(sh "$script" run "$chroot" "$folder/run" run source cmake tests.json 2>&1)
     status=$?
     case $status:$log in
     77:"the i386 chroot is not made: "*"; skipping the tests in it") ;;

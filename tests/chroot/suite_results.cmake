@@ -1,10 +1,10 @@
-# Fails unless the workflow run in the chroot had the very tests of this
-# machine's build, by name, and every one of them passed: none missing,
-# none more, none skipped or not run.
+# Fails unless the workflow run in the chroot had the very tests of the
+# same preset on this machine, by name, and every one of them passed: none
+# missing, none more, none skipped or not run.
 #
-# Run with cmake -P, given EXPECTED and LISTED, the tests of this build and
-# of the chroot's as `ctest --show-only=json-v1` gives them, and LOG, the
-# workflow's output, in which CTest says how each test ended.
+# Run with cmake -P, given EXPECTED and LISTED, the tests of this machine's
+# build and of the chroot's as `ctest --show-only=json-v1` gives them, and
+# LOG, the workflow's output, in which CTest says how each test ended.
 
 function(test_names var json_file)
   file(READ "${json_file}" json)
@@ -24,7 +24,7 @@ endfunction()
 test_names(expected "${EXPECTED}")
 test_names(listed "${LISTED}")
 if(NOT expected)
-  message(FATAL_ERROR "this build lists no test in ${EXPECTED}")
+  message(FATAL_ERROR "this machine's build lists no test in ${EXPECTED}")
 endif()
 set(missing "${expected}")
 list(REMOVE_ITEM missing ${listed})
@@ -33,11 +33,11 @@ list(REMOVE_ITEM extra ${expected})
 set(errors "")
 if(missing)
   list(JOIN missing "\n  " missing)
-  string(APPEND errors "tests of this build that the chroot's lacks:\n  ${missing}\n")
+  string(APPEND errors "tests of this machine's build that the chroot's lacks:\n  ${missing}\n")
 endif()
 if(extra)
   list(JOIN extra "\n  " extra)
-  string(APPEND errors "tests of the chroot's build that this one lacks:\n  ${extra}\n")
+  string(APPEND errors "tests of the chroot's build that this machine's lacks:\n  ${extra}\n")
 endif()
 
 # CTest ends each test with a line such as
@@ -72,4 +72,4 @@ if(errors)
   message(FATAL_ERROR "${errors}")
 endif()
 list(LENGTH passed count)
-message(STATUS "all ${count} tests of this build passed in the chroot, by the same names, none skipped")
+message(STATUS "all ${count} tests of this machine's build passed in the chroot, by the same names, none skipped")
