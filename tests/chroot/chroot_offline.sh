@@ -50,7 +50,8 @@ while IFS='|' read -r name ci sources output mmdebstrap_status make_status test_
     status=$?
     [ "$status" -eq "$make_status" ] ||
         { echo "$name: the make exited $status, not $make_status: $log"; failed=1; }
-    ran=$(cat "$folder/calls" 2>/dev/null | wc -l)
+    ran=0
+    [ ! -f "$folder/calls" ] || ran=$(wc -l <"$folder/calls")
     [ "$ran" -eq "$calls" ] || { echo "$name: mmdebstrap ran $ran times, not $calls"; failed=1; }
     if [ "$name" = made ]; then
         made="--variant=apt --architectures=i386 --include=cmake,g++,strace bookworm $chroot/root.new"
