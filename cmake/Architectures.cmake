@@ -38,9 +38,10 @@
 #     compiler with the build's own flags: its target for clang,
 #     CMAKE_CXX_FLAGS and those of CMAKE_BUILD_TYPE;
 #   fixedtext_architecture_runner(NAME OUT): OUT is the command that runs a
-#     static program of that architecture here: nothing on the processor
-#     of the kernel, which runs it, else its qemu with the row's CPU; a
-#     missing qemu is an error (Debian: qemu-user).
+#     static program of that architecture here: nothing where the row's is
+#     the kernel's processor (uname -m), as the kernel runs the program,
+#     else its qemu with the row's CPU; a missing qemu is an error (Debian:
+#     qemu-user).
 #
 # mips64el and mipsel are not here: Debian 13 dropped them. riscv64 waits
 # for musl on Debian 12 (there is no musl-dev:riscv64) and a static PIE
@@ -109,7 +110,7 @@ endfunction()
 # on a 64-bit kernel reports as the kernel's: what the compiler makes. Not
 # LTO's bitcode either, which has no ELF header.
 function(fixedtext_architecture_built out dir readelf)
-  file(MAKE_DIRECTORY "${dir}")
+  file(REMOVE "${dir}/probe.o")
   file(WRITE "${dir}/probe.cpp" "int fixedtext_probe();\nint fixedtext_probe() { return 0; }\n")
   list(JOIN ARGN " " command)
   execute_process(COMMAND ${ARGN} -fno-lto -c probe.cpp -o probe.o WORKING_DIRECTORY "${dir}"

@@ -6,7 +6,7 @@
 # its packages are named for the row. A cross build for a processor that
 # has no row stops, naming it; a native one configures, and leaves the
 # packages' names to dpkg and rpm; FIXEDTEXT_ARCH that is not what the
-# compiler builds for stops.
+# compiler builds for stops, the toolchain file's too.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, CPACK,
 # DPKG_BUILDFLAGS and RPM (ON when the build makes RPMs). A case whose
@@ -24,7 +24,8 @@ set(builds
 set(configures
   "cross_without_row|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=riscv64 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET=riscv64-linux-gnu|the compiler builds for riscv64 \\(64-bit LSB ELF machine 243\\), none of the Linux architectures"
   "native_without_row|-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET=mips64el-linux-gnuabi64|\\(64-bit LSB ELF machine 8\\), which has no row in cmake/Architectures.cmake"
-  "other_than_given|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++ -DFIXEDTEXT_ARCH=armhf|FIXEDTEXT_ARCH is armhf, but the compiler builds for armel")
+  "other_than_given|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++ -DFIXEDTEXT_ARCH=armhf|FIXEDTEXT_ARCH is armhf, but the compiler builds for armel"
+  "flags_for_another|-DCMAKE_TOOLCHAIN_FILE=@toolchain@ -DFIXEDTEXT_ARCH=armel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++ -DCMAKE_CXX_FLAGS=-march=armv7-a|FIXEDTEXT_ARCH is armel, but the compiler builds for 32-bit LSB ELF machine 40, ARM v7 soft-float")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(failures "")
@@ -105,6 +106,7 @@ foreach(case IN LISTS configures)
     continue()
   endif()
   separate_arguments(settings UNIX_COMMAND "${settings}")
+  list(TRANSFORM settings REPLACE "@toolchain@" "${SOURCE_DIR}/cmake/toolchains/linux.cmake")
   set(dir "${WORK_DIR}/${name}")
   # No check need link: there are no libraries for the processors without
   # a row.
