@@ -1,9 +1,9 @@
 #!/bin/sh
-# Makes the packages the linters check, or runs one linter on its package,
-# failing on any error or warning: lintian is told so by its options;
-# rpmlint exits 0 on warnings, so its summary is read too.
-# The packages are made once, for every linter: cpack builds in the build
-# folder before it packs, and two builds at once in one folder clash.
+# Makes the packages that the linters and the contents test read, or runs
+# one linter on its package, failing on any error or warning: lintian is
+# told so by its options; rpmlint exits 0 on warnings, so its summary is
+# read too. The packages are made once, for every test: cpack builds in the
+# build folder before it packs, and two builds at once in one folder clash.
 # BUILD_CONFIG is the configuration packaged, such as Release.
 # Usage: package_lint.sh make CPACK CPACK_CONFIG BUILD_CONFIG PACKAGE_DIR GENERATOR...
 #        package_lint.sh DEB|RPM PACKAGE_DIR LINTER [OPTION...]

@@ -1,8 +1,9 @@
 # Fails unless the release folder holds exactly the artifacts, SHA256SUMS
 # and the signatures, SHA256SUMS names each artifact once in sha256sum's
 # format with its true digest, and no signature, and each Linux tarball is
-# one folder of its own name holding the program, its man page and its
-# licence, the program writing the text: natively on this machine's
+# one folder of its own name holding the program, its man page, its
+# licence and its changelog under their upstream names, the program
+# writing the text: natively on this machine's
 # processor, else under the qemu and CPU of its row of
 # cmake/Architectures.cmake. A missing qemu fails.
 #
@@ -50,7 +51,8 @@ foreach(artifact IN LISTS ARTIFACTS)
   math(EXPR tarballs "${tarballs} + 1")
   set(top "fixedtext-${VERSION}-linux-${processor}")
   file(ARCHIVE_EXTRACT INPUT "${RELEASE_DIR}/${top}.tar.gz" DESTINATION "${WORK_DIR}")
-  foreach(file IN ITEMS bin/fixedtext share/man/man1/fixedtext.1.gz share/doc/fixedtext/copyright)
+  foreach(file IN ITEMS bin/fixedtext share/man/man1/fixedtext.1 share/doc/fixedtext/LICENSE
+                      share/doc/fixedtext/changelog)
     if(NOT EXISTS "${WORK_DIR}/${top}/${file}")
       message(FATAL_ERROR "${top}.tar.gz has no ${top}/${file}")
     endif()
