@@ -17,7 +17,7 @@ namespace {
 void many_runs_at_once_never_tear_each_others_text()
 {
     constexpr int kRuns = 300;
-    static_assert(kRuns * 80 <= 65536, "all runs fit in a pipe's buffer, so none waits for the reader");
+    ASSERT_LE(kRuns * kText.size(), size_t{65536}) << "all runs fit in a pipe's buffer, so none waits for the reader";
     Ends pipe = make_pipe();
     Fd in = open_or_fail("/dev/null", O_RDONLY);
     Sink err = make_sink(Output::File);
@@ -63,7 +63,7 @@ TEST_P(OneWrite, CarriesTheWholeText)
     const Traced run = traced(call, {"-e", "trace=write,writev,pwrite64,pwritev,pwritev2"});
     ASSERT_EQ(run.outcome.status, exited(0)) << run.outcome.err;
     EXPECT_EQ(run.outcome.out, GetParam().text);
-    EXPECT_EQ(stdout_writes(run.calls), std::vector<long>{80});
+    EXPECT_EQ(stdout_writes(run.calls), std::vector<long>{static_cast<long>(kText.size())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(possible(output_cases(), {Capability::Strace})),
