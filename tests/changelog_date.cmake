@@ -1,8 +1,9 @@
 # Checks what cmake/Changelog.cmake reads from a changelog: the newest
 # entry's date, the default SOURCE_DATE_EPOCH of every package, for a table
-# of dates in small changelogs written here, and for this tree's changelog
-# against dpkg-parsechangelog where it is found; the newest version and the
-# RPM's changelog; and the changelogs it rejects.
+# of dates (leap days, year ends, time zones) in small changelogs written
+# here, and, where dpkg-parsechangelog is found, for those and this tree's
+# changelog against it; the newest version and the RPM's changelog; and the
+# changelogs it rejects, each with its reason.
 #
 # Run with cmake -P, given MODULE (cmake/Changelog.cmake), CHANGELOG
 # (this tree's), WORK_DIR, a folder of its own, and DPKG_PARSECHANGELOG,

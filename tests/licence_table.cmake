@@ -1,12 +1,15 @@
 # Fails unless every row of the licence table LICENCES holds against its
 # package's copyright file, /usr/share/doc/PACKAGE/copyright, as
 # cmake/LicenceTable.cmake checks it, and each file name it gives is one of
-# the package's, for each package installed (every one under CI=true). And
-# unless the check fails a row that names an identifier no stanza gives,
-# or one that only a stanza not covering the row's folders gives, and a
-# row whose copyright file, not in Debian's format, has changed since its
-# review: a table of its own, each package named holds-... or fails-...,
-# against copyright files of its own.
+# the package's, for each package installed (every one under CI=true; else
+# a package not installed leaves its rows out, with a message). And unless
+# the check fails a row that names an identifier no stanza gives, or one
+# that only the header, the debian/* stanza, a stanza not covering the
+# row's folders or one that a later stanza overrides gives, a digest for a
+# machine-readable file, and a row whose copyright file, not in Debian's
+# format, has changed since its review, while the rows that hold pass: a
+# table of its own, each package named holds-... or fails-..., against
+# copyright files of its own.
 #
 # Run with cmake -P, given LICENCES, WORK_DIR, a folder of its own, and
 # DPKG_QUERY (empty where there is none, which leaves the table out).

@@ -1,8 +1,10 @@
 # Fails unless CMakePresets.json holds the presets of each Linux
 # architecture as cmake/scripts/presets.cmake writes them from
-# cmake/Architectures.cmake, and unless, in a copy with a preset missing,
-# one changed and those of an architecture without a row, the script's
-# check names each and the script writes the file back as it is.
+# cmake/Architectures.cmake (else its check names each preset missing,
+# unlike its row or without a row, and the command that writes them), and
+# unless, in a copy with a preset missing, one changed and those of an
+# architecture without a row, the script's check names each and writes
+# nothing, and the script writes the file back as it writes the tree's.
 #
 # Run with cmake -P, given SOURCE_DIR and WORK_DIR.
 

@@ -1,10 +1,12 @@
 # Checks which row of cmake/Architectures.cmake fixedtext_architecture_built
 # gives a compiler and its flags, whatever the processor is called: a table
-# of cases, each row's and ones that differ from a row in one column only,
-# with clang++'s --target (a probe without headers needs no libraries) and
-# Debian's cross compilers, each with GNU readelf and with llvm-readelf; and
-# the compilers it rejects. A compiler that is not found leaves its cases
-# out and says so.
+# of cases, each row's, the build's flags over the target (LTO's bitcode
+# too), ones that differ from a row in one column only and processors
+# without a row, with clang++'s --target (a probe without headers needs no
+# libraries) and Debian's cross compilers, each with GNU readelf and with
+# llvm-readelf where it is found; and the compilers it rejects, one that
+# cannot compile and one that makes no ELF file. A compiler that is not
+# found leaves its cases out and says so.
 #
 # Run with cmake -P, given MODULE (cmake/Architectures.cmake) and WORK_DIR,
 # a folder of its own. Given CASE, a compiler and its flags, and READELF

@@ -2,8 +2,9 @@
 # distribution configures it takes from what its compiler builds for, not
 # from the processor's name: cross builds with exactly debhelper's flags,
 # which say armv7l for armel and armhf alike, and a native build with an
-# i386 compiler, as in an i386 chroot on an x86-64 kernel; each is built and
-# its packages are named for the row. A cross build for a processor that
+# i386 compiler, as in an i386 chroot on an x86-64 kernel; configure says
+# which row each builds for, and each is built and its packages are named
+# for the row. A cross build for a processor that
 # has no row stops, naming it; a native one configures, and leaves the
 # packages' names to dpkg and rpm; FIXEDTEXT_ARCH that is not what the
 # compiler builds for stops, the toolchain file's too.

@@ -1,9 +1,9 @@
 # Fails unless the container image archive is an OCI image layout whose
-# index holds exactly the PLATFORMS, an image each, with layers of 64 KiB
-# at most that hold one file, /fixedtext: the release's program for that
-# platform, an ELF program of its row's class, byte order and machine,
-# which writes the text, run as 65534:65534 with the labels a registry
-# shows. Each program is run here, natively on this machine's processor,
+# index holds exactly the PLATFORMS, an image each whose configuration
+# names its platform, variant too, with layers of 64 KiB at most that hold
+# one file, /fixedtext: the release's program for that platform, an ELF
+# program of its row's class, byte order and machine, which writes the
+# text, run as 65534:65534 with the labels a registry shows. Each program is run here, natively on this machine's processor,
 # else under the qemu and CPU of its row of cmake/Architectures.cmake,
 # called directly: no binfmt_misc. A missing qemu fails.
 #

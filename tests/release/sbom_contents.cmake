@@ -6,8 +6,8 @@
 # its architecture, in the version dpkg gives, the Windows program on
 # Windows's msvcrt.dll; every package in dpkg's version with the licence
 # of the reviewed table; the packages of the compilers and linkers of
-# every build and of the release's other tools among the tools; every
-# reference in the graph a component's; and its time SOURCE_DATE_EPOCH.
+# every build and of each of TOOLS among the tools; every reference in the
+# graph a component's; and its time SOURCE_DATE_EPOCH.
 #
 # Run with cmake -P, given RELEASE_DIR, VERSION, BUILDS (the release's),
 # EPOCH, DPKG_QUERY, ARCHITECTURES (cmake/Architectures.cmake), LICENCES

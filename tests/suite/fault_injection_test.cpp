@@ -1,5 +1,26 @@
 // Every call's failure: strace fails each use of each system call that a
 // run makes, in turn, and the run must still end honestly.
+//   EveryCall/FailingCall.*   for a file, a pipe and a terminal, each use
+//                             failed with each of EIO, ENOSPC, EDQUOT, EFBIG,
+//                             EAGAIN, EINTR, EBADF, EPIPE and EPERM;
+//   EveryCall/RefusedBreak.*  each brk that would move the break refused as
+//                             the kernel refuses it, by leaving the break
+//                             where it was: no kernel makes brk return an
+//                             error number.
+// exit_group and set_tid_address are left alone, as they cannot fail, and
+// so is the execve that starts the program, which strace cannot fail. Each
+// run must end as the call's place says:
+//   - in the C library's start-up, before main: any way, within the
+//     deadline, but status 0 without the whole text;
+//   - a write to standard output: status 1 and the one line
+//     "fixedtext: write error: " with the C library's message for the
+//     error; after EINTR, the whole text written again with status 0 will
+//     do too;
+//   - the close of standard output: status 1 and that line;
+//   - anywhere else: that line and status 1, or the whole text with status
+//     0 and nothing on standard error.
+// The probe (tests/linux/libc_probe.cpp), linked as the program is, tells
+// which calls the C library makes before main, and its messages.
 
 #include "harness.h"
 

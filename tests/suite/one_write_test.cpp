@@ -1,5 +1,10 @@
 // One write: the program writes its text with one call, so that runs
-// sharing a pipe never tear each other's text, as strace counts it.
+// sharing a pipe never tear each other's text.
+//   SharedPipe.*      300 runs at once into one pipe give 300 whole copies
+//                     of the text;
+//   Output/OneWrite.* the whole text goes out in one write, of as many
+//                     bytes as the text, to a file, a pipe and a terminal,
+//                     as strace counts the writes to standard output.
 
 #include "harness.h"
 

@@ -1,5 +1,16 @@
-// Runs that write the whole text: to each kind of output, and with any
-// arguments, standard input or environment.
+// Runs that write the whole text, with status 0 and nothing on standard
+// error:
+//   Output/Succeeds.*       to a file, a pipe and a terminal, where each
+//                           line feed shows as CR LF;
+//   Arguments/Succeeds.*    whatever the arguments, which are ignored: none,
+//                           --help, --version, short options, - and --,
+//                           empty strings, format directives, invalid
+//                           UTF-8, one of 100,000 bytes and 5,000 of them;
+//   Input/Succeeds.*        with standard input closed, empty, a terminal or
+//                           a pipe held open, which is never read: on the
+//                           last two a read would wait until the deadline;
+//   Environment/Succeeds.*  in an empty environment, and in one of foreign
+//                           locales, terminal settings and POSIXLY_CORRECT.
 
 #include "harness.h"
 

@@ -1,6 +1,12 @@
 // What the program shares with its caller: its standard streams' open
 // files, their offsets, flags and terminal modes, input it must leave
 // unread, and the folders it runs in, all as the caller left them.
+//   Pipeline/SharedWithCaller.*  input waiting in a pipe, a file or on a
+//     terminal stays unread; the file's offset and the terminal's modes
+//     stay; the flags of each standard stream's open file, a pipe, a file
+//     or a terminal, stay; the text lands after the data already in a
+//     file, at the caller's offset, or by O_APPEND with the offset at the
+//     start; and no file is left in the working folder, HOME or TMPDIR.
 
 #include "harness.h"
 

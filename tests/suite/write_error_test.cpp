@@ -1,5 +1,13 @@
 // Write errors: a run whose text is lost reports it and exits 1, or dies of
 // SIGPIPE as a caller that left SIGPIPE at its default asks.
+//   Output/WriteError.*  a full device, a closed standard output, a pipe
+//                        whose reader has gone with SIGPIPE ignored and a
+//                        full pipe that the caller made non-blocking give
+//                        status 1 and the one line "fixedtext: write
+//                        error: " with the system's message; with SIGPIPE
+//                        at its default, the run is ended by it;
+//   Output/LostReport.*  with standard error closed or full as well, the
+//                        status is still 1.
 
 #include "harness.h"
 

@@ -1,8 +1,16 @@
 // Starts fixedtext.exe as a Windows caller would, with its standard output a
-// file, a pipe, a pipe whose reader has gone or a full device, and checks
-// what it writes there and to standard error and how it exits, and that it
-// leaves what it shares with its caller as it was. Windows writes each line
-// break as CR LF.
+// file, a pipe, a pipe whose reader has gone or a full device (the host's
+// /dev/full under Wine), and checks what it writes there and to standard
+// error and how it exits, and that it leaves what it shares with its
+// caller as it was. Windows writes each line break as CR LF.
+//   Output/Succeeds.*, Arguments/Succeeds.*  the text with Windows line
+//     breaks, status 0 and nothing on standard error, to a file and a pipe,
+//     with arguments such as /?, quoted ones, format directives and a long
+//     one;
+//   Output/WriteError.*  a full device and a pipe whose reader has gone:
+//     status 1 and the one line of a write error with the system's message;
+//   SharedWithCaller.*   input waiting in a pipe stays unread, and the text
+//     follows the data already in a file.
 //
 // Usage: fixedtext_windows_test [GTEST_OPTION...] PROGRAM FULL_DEVICE
 
