@@ -115,18 +115,18 @@ elseif(FIXEDTEXT_STATIC)
   endif()
 endif()
 
+# Every linkage is a PIE, compiled and linked with the compiler's PIE
+# options, which a static link adds -static-pie to: so every command line
+# says PIE, as a distribution's check of its build log reads them.
+check_pie_supported(LANGUAGES CXX)
+if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+  message(WARNING "fixedtext: the toolchain cannot link a PIE")
+endif()
+set_target_properties(fixedtext PROPERTIES POSITION_INDEPENDENT_CODE ON)
 if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
   target_link_libraries(fixedtext PRIVATE Musl::static_pie)
 elseif(FIXEDTEXT_LINKAGE STREQUAL "static")
-  # -static-pie replaces the -pie that POSITION_INDEPENDENT_CODE would add.
-  target_compile_options(fixedtext PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   target_link_options(fixedtext PRIVATE -static-pie)
-else()
-  check_pie_supported(LANGUAGES CXX)
-  if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
-    message(WARNING "fixedtext: the toolchain cannot link a PIE")
-  endif()
-  set_target_properties(fixedtext PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 message(STATUS "fixedtext: building a ${FIXEDTEXT_LINKAGE}ally linked PIE against ${FIXEDTEXT_C_LIBRARY}")
 
