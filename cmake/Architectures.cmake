@@ -1,10 +1,11 @@
 # The Linux architectures fixedtext is built for, a row each, and the one
-# place that knows their names. Columns:
+# place that knows their names. A build's row is the one whose class, data,
+# machine, arm and float are those of what its compiler builds. Columns:
 #   Debian    Debian's name, by which presets, packages and the release
 #             know the architecture
 #   triplet   GNU triplet of Debian's cross compiler (g++-TRIPLET)
-#   uname     the processor as uname -m names it: CMAKE_SYSTEM_PROCESSOR,
-#             and the Linux tarball's name
+#   uname     the processor as uname -m names it: the Linux tarball's name,
+#             and CMAKE_SYSTEM_PROCESSOR in cmake/toolchains/linux.cmake
 #   rpm       rpm's name for it
 #   OCI       the container image's platform, os/arch[/variant]
 #   qemu      the qemu-user program that runs it
@@ -27,10 +28,20 @@
 #     unknown NAME is an error;
 #   fixedtext_architecture_of(PROCESSOR OUT): OUT is the Debian name of the
 #     architecture whose uname -m name is PROCESSOR, or empty;
+#   fixedtext_architecture_built(OUT DIR READELF COMPILER [ARG...]): OUT is
+#     the Debian name of the architecture whose programs COMPILER, given the
+#     ARGs, builds, or empty; OUT_PROGRAMS says what they are, for messages
+#     ("32-bit LSB ELF machine 40, ARM v7 hard-float"). It compiles an object
+#     file in DIR and reads the class, data and machine from its header, and
+#     for ARM the arm and float columns with READELF, GNU's or LLVM's;
+#   fixedtext_architecture_of_build(OUT): the same for the project's C++
+#     compiler with the build's own flags: its target for clang,
+#     CMAKE_CXX_FLAGS and those of CMAKE_BUILD_TYPE;
 #   fixedtext_architecture_runner(NAME OUT): OUT is the command that runs a
-#     static program of that architecture here: nothing on this machine's
-#     own processor, else its qemu with the row's CPU; a missing qemu is an
-#     error (Debian: qemu-user).
+#     static program of that architecture here: nothing where the row's is
+#     the kernel's processor (uname -m), as the kernel runs the program,
+#     else its qemu with the row's CPU; a missing qemu is an error (Debian:
+#     qemu-user).
 #
 # mips64el and mipsel are not here: Debian 13 dropped them. riscv64 waits
 # for musl on Debian 12 (there is no musl-dev:riscv64) and a static PIE
@@ -92,6 +103,80 @@ function(fixedtext_architecture_of processor out)
     endif()
   endforeach()
   set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Not the processor's name, which a cross build gives as it likes
+# (debhelper says armv7l for armel and armhf alike) and a 32-bit user space
+# on a 64-bit kernel reports as the kernel's: what the compiler makes. Not
+# LTO's bitcode either, which has no ELF header.
+function(fixedtext_architecture_built out dir readelf)
+  file(REMOVE "${dir}/probe.o")
+  file(WRITE "${dir}/probe.cpp" "int fixedtext_probe();\nint fixedtext_probe() { return 0; }\n")
+  list(JOIN ARGN " " command)
+  execute_process(COMMAND ${ARGN} -fno-lto -c probe.cpp -o probe.o WORKING_DIRECTORY "${dir}"
+    RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(failed)
+    message(FATAL_ERROR "fixedtext: ${command} cannot compile a probe to tell what it builds for:\n${output}")
+  endif()
+  file(READ "${dir}/probe.o" header HEX LIMIT 20)
+  if(NOT header MATCHES "^7f454c46(0[12])(0[12])")
+    message(FATAL_ERROR "fixedtext: ${command} compiles no ELF object file, so it builds for no Linux architecture")
+  endif()
+  math(EXPR class "32 * ${CMAKE_MATCH_1}")
+  set(data LSB)
+  string(SUBSTRING "${header}" 36 4 machine)
+  if(CMAKE_MATCH_2 STREQUAL "02")
+    set(data MSB)
+  else()
+    string(REGEX REPLACE "(..)(..)" "\\2\\1" machine "${machine}")
+  endif()
+  math(EXPR machine "0x${machine}")
+  set(arm "")
+  set(float "")
+  set(programs "${class}-bit ${data} ELF machine ${machine}")
+  if(machine EQUAL 40)
+    if(NOT readelf)
+      message(FATAL_ERROR "fixedtext: readelf tells ARM's CPU architecture and float ABI, "
+        "and it is not found (Debian: binutils)")
+    endif()
+    execute_process(COMMAND "${readelf}" -W --arch-specific "${dir}/probe.o"
+      OUTPUT_VARIABLE attributes COMMAND_ERROR_IS_FATAL ANY)
+    if(attributes MATCHES "Tag_CPU_arch: ([^\n]+)|TagName: CPU_arch\n *Description: ARM ([^\n]+)")
+      set(arm "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    endif()
+    set(float soft)
+    if(attributes MATCHES "Tag_ABI_VFP_args: VFP registers|TagName: ABI_VFP_args\n *Description: AAPCS VFP")
+      set(float hard)
+    endif()
+    string(APPEND programs ", ARM ${arm} ${float}-float")
+  endif()
+  set(found "")
+  foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
+    fixedtext_architecture("${name}" arch)
+    if("${arch_ELF_CLASS} ${arch_ELF_DATA} ${arch_ELF_MACHINE} ${arch_ARM_ARCH} ${arch_ARM_FLOAT}"
+       STREQUAL "${class} ${data} ${machine} ${arm} ${float}")
+      set(found "${name}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+  set(${out}_PROGRAMS "${programs}" PARENT_SCOPE)
+endfunction()
+
+function(fixedtext_architecture_of_build out)
+  set(command "${CMAKE_CXX_COMPILER}" ${CMAKE_CXX_COMPILER_ARG1})
+  if(CMAKE_CXX_COMPILER_TARGET AND CMAKE_CXX_COMPILE_OPTIONS_TARGET)
+    list(APPEND command "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  endif()
+  set(flags "${CMAKE_CXX_FLAGS}")
+  if(CMAKE_BUILD_TYPE)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    string(APPEND flags " ${CMAKE_CXX_FLAGS_${config}}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  fixedtext_architecture_built(found "${CMAKE_BINARY_DIR}/CMakeFiles/fixedtext_architecture"
+    "${CMAKE_READELF}" ${command} ${flags})
+  set(${out} "${found}" PARENT_SCOPE)
+  set(${out}_PROGRAMS "${found_PROGRAMS}" PARENT_SCOPE)
 endfunction()
 
 function(fixedtext_architecture_runner name out)

@@ -1,0 +1,140 @@
+# Checks which row of cmake/Architectures.cmake fixedtext_architecture_built
+# gives a compiler and its flags, whatever the processor is called: a table
+# of cases, each row's and ones that differ from a row in one column only,
+# with clang++'s --target (a probe without headers needs no libraries) and
+# Debian's cross compilers, each with GNU readelf and with llvm-readelf; and
+# the compilers it rejects. A compiler that is not found leaves its cases
+# out and says so.
+#
+# Run with cmake -P, given MODULE (cmake/Architectures.cmake) and WORK_DIR,
+# a folder of its own. Given CASE, a compiler and its flags, and READELF
+# instead, it prints what that compiler builds for, so that a compiler the
+# module rejects ends only that run.
+
+cmake_minimum_required(VERSION 3.25)
+include("${MODULE}")
+if(DEFINED CASE)
+  fixedtext_architecture_built(arch "${WORK_DIR}" "${READELF}" ${CASE})
+  if(NOT arch)
+    set(arch -)
+  endif()
+  message(STATUS "${arch}|${arch_PROGRAMS}")
+  return()
+endif()
+
+# Each case: the compiler and its flags, the row (- for none) and what the
+# compiler's programs are.
+set(clang
+  "clang++ --target=x86_64-linux-gnu|amd64|64-bit LSB ELF machine 62"
+  "clang++ --target=aarch64-linux-gnu|arm64|64-bit LSB ELF machine 183"
+  "clang++ --target=armv5te-linux-gnueabi|armel|32-bit LSB ELF machine 40, ARM v5TE soft-float"
+  "clang++ --target=armv7a-linux-gnueabihf|armhf|32-bit LSB ELF machine 40, ARM v7 hard-float"
+  "clang++ --target=i686-linux-gnu|i386|32-bit LSB ELF machine 3"
+  "clang++ --target=powerpc64le-linux-gnu|ppc64el|64-bit LSB ELF machine 21"
+  "clang++ --target=s390x-linux-gnu|s390x|64-bit MSB ELF machine 22"
+  # The flags over the target, as the build gives them; LTO's bitcode too.
+  "clang++ --target=x86_64-linux-gnu -m32|i386|32-bit LSB ELF machine 3"
+  "clang++ --target=armv7a-linux-gnueabihf -flto -O2|armhf|32-bit LSB ELF machine 40, ARM v7 hard-float"
+  # A row's but for the class, the byte order, the float ABI or the CPU.
+  "clang++ --target=x86_64-linux-gnux32|-|32-bit LSB ELF machine 62"
+  "clang++ --target=powerpc64-linux-gnu|-|64-bit MSB ELF machine 21"
+  "clang++ --target=armv7a-linux-gnueabi|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
+  "clang++ --target=armv7a-linux-gnueabihf -mfloat-abi=softfp|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
+  "clang++ --target=armv5te-linux-gnueabihf|-|32-bit LSB ELF machine 40, ARM v5TE hard-float"
+  "clang++ --target=armv4t-linux-gnueabi|-|32-bit LSB ELF machine 40, ARM v4T soft-float"
+  # Processors without a row.
+  "clang++ --target=riscv64-linux-gnu|-|64-bit LSB ELF machine 243"
+  "clang++ --target=mips64el-linux-gnuabi64|-|64-bit LSB ELF machine 8")
+set(gnu
+  "aarch64-linux-gnu-g++|arm64|64-bit LSB ELF machine 183"
+  "arm-linux-gnueabi-g++|armel|32-bit LSB ELF machine 40, ARM v5TE soft-float"
+  "arm-linux-gnueabi-g++ -march=armv7-a|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
+  "arm-linux-gnueabihf-g++|armhf|32-bit LSB ELF machine 40, ARM v7 hard-float"
+  "arm-linux-gnueabihf-g++ -mfloat-abi=softfp|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
+  "i686-linux-gnu-g++|i386|32-bit LSB ELF machine 3"
+  "powerpc64le-linux-gnu-g++|ppc64el|64-bit LSB ELF machine 21"
+  "s390x-linux-gnu-g++|s390x|64-bit MSB ELF machine 22")
+
+find_program(READELF_GNU readelf)
+find_program(READELF_LLVM llvm-readelf)
+if(NOT READELF_GNU)
+  message(FATAL_ERROR "readelf not found (Debian: binutils)")
+endif()
+set(readelfs "${READELF_GNU}")
+if(READELF_LLVM)
+  list(APPEND readelfs "${READELF_LLVM}")
+else()
+  message(STATUS "llvm-readelf not found (Debian: llvm); checked with GNU readelf alone")
+endif()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+function(built_for command readelf result_variable)
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DMODULE=${MODULE}" "-DWORK_DIR=${WORK_DIR}/probe"
+                          "-DCASE=${command}" "-DREADELF=${readelf}" -P "${CMAKE_CURRENT_LIST_FILE}"
+    OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    # As one line: cmake wraps its messages.
+    string(REGEX REPLACE "[ \n]+" " " error "${error}")
+    set(${result_variable} "error: ${error}" PARENT_SCOPE)
+  elseif(output MATCHES "^-- ([^\n]*)\n$")
+    set(${result_variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${result_variable} "unreadable output: ${output}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(failures "")
+set(checked 0)
+set(missing "")
+foreach(case IN LISTS clang gnu)
+  string(REPLACE "|" ";" case "${case}")
+  list(POP_FRONT case command)
+  list(JOIN case "|" expected)
+  separate_arguments(command UNIX_COMMAND "${command}")
+  list(GET command 0 compiler)
+  string(MAKE_C_IDENTIFIER "COMPILER_${compiler}" variable)
+  find_program(${variable} "${compiler}")
+  if(NOT ${variable})
+    list(APPEND missing "${compiler}")
+    continue()
+  endif()
+  foreach(readelf IN LISTS readelfs)
+    built_for("${command}" "${readelf}" got)
+    if(NOT got STREQUAL "${expected}")
+      list(JOIN command " " command)
+      string(APPEND failures "\n  ${command} (${readelf}): ${got}, not ${expected}")
+    endif()
+  endforeach()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(missing)
+  list(REMOVE_DUPLICATES missing)
+  list(JOIN missing ", " missing)
+  message(STATUS "not found, their cases left out: ${missing}")
+endif()
+
+# A compiler that cannot compile the probe, and one that builds no ELF
+# programs: errors, not an architecture of none.
+set(errors
+  "clang++ --target=x86_64-linux-gnu -fno-such-option|cannot compile a probe"
+  "clang++ --target=x86_64-w64-windows-gnu|compiles no ELF object file")
+if(COMPILER_clang__)
+  foreach(case IN LISTS errors)
+    string(REPLACE "|" ";" case "${case}")
+    list(POP_FRONT case command expected)
+    separate_arguments(command UNIX_COMMAND "${command}")
+    built_for("${command}" "${READELF_GNU}" got)
+    if(NOT got MATCHES "^error: .*${expected}")
+      list(JOIN command " " command)
+      string(APPEND failures "\n  ${command}: ${got}, not an error saying \"${expected}\"")
+    endif()
+  endforeach()
+endif()
+
+if(failures)
+  message(FATAL_ERROR "what the compiler builds for, read wrongly:${failures}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no compiler of the cases found (Debian: clang, g++-TRIPLET)")
+endif()
+message(STATUS "${checked} compilers and flags, each for its row or none")
