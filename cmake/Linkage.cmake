@@ -115,18 +115,25 @@ elseif(FIXEDTEXT_STATIC)
   endif()
 endif()
 
-# Every linkage is a PIE, compiled and linked with the compiler's PIE
-# options, which a static link adds -static-pie to: so every command line
-# says PIE, as a distribution's check of its build log reads them.
-check_pie_supported(LANGUAGES CXX)
-if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
-  message(WARNING "fixedtext: the toolchain cannot link a PIE")
-endif()
-set_target_properties(fixedtext PROPERTIES POSITION_INDEPENDENT_CODE ON)
-if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
-  target_link_libraries(fixedtext PRIVATE Musl::static_pie)
-elseif(FIXEDTEXT_LINKAGE STREQUAL "static")
-  target_link_options(fixedtext PRIVATE -static-pie)
+# Every linkage is a PIE, and every command says so, as a distribution's
+# check of its build log (blhc) reads them: a static PIE is compiled and
+# linked with the compiler's PIE options too, then -static-pie, which must
+# come last, as g++ takes the last of -pie and -static-pie. Musl::static_pie's
+# options come after the target's own.
+if(FIXEDTEXT_LINKAGE STREQUAL "static")
+  target_compile_options(fixedtext PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_link_options(fixedtext PRIVATE ${CMAKE_CXX_LINK_OPTIONS_PIE})
+  if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
+    target_link_libraries(fixedtext PRIVATE Musl::static_pie)
+  else()
+    target_link_options(fixedtext PRIVATE -static-pie)
+  endif()
+else()
+  check_pie_supported(LANGUAGES CXX)
+  if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+    message(WARNING "fixedtext: the toolchain cannot link a PIE")
+  endif()
+  set_target_properties(fixedtext PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 message(STATUS "fixedtext: building a ${FIXEDTEXT_LINKAGE}ally linked PIE against ${FIXEDTEXT_C_LIBRARY}")
 
