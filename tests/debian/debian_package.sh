@@ -8,11 +8,11 @@
 #   lintian    the source and binary packages
 #   reprotest  two builds from the source package, in different
 #              environments, give the same binary packages
-#   cross      a binary build for ARCH with the cross compiler, without
-#              the tests (which need the architecture's GoogleTest), whose
-#              package is named for ARCH and whose program is the one of
-#              ARCH's row (elf_hardening.sh, given the row's columns), as
-#              the build's own ELF check, which knows its row, says too
+#   cross      a binary build for ARCH with the cross compiler and
+#              without the tests, which cannot run here: its package is
+#              named for ARCH, its program is the one of ARCH's row
+#              (elf_hardening.sh, given the row's columns), and the
+#              build's own ELF check passes, the build knowing its row
 # WORK holds them all, with the log of each step; the reprotest step
 # leaves out the VARIATIONs given.
 # Usage: debian_package.sh build WORK SOURCE_DIR DEBIAN_DIR VERSION CMAKE
@@ -29,7 +29,7 @@ fail() { printf '%s\n' "$*"; exit 1; }
 quietly() { "$@" >>"$log" 2>&1 || { cat "$log"; fail "failed: $*"; }; }
 # The one file that matches, or a failure.
 one() {
-    [ "$#" -eq 1 ] && [ -e "$1" ] || fail "not one file named $1 in $work"
+    [ "$#" -eq 1 ] && [ -e "$1" ] || { echo "not one file named $1 in $work" >&2; return 1; }
     printf '%s\n' "$1"
 }
 
@@ -66,7 +66,7 @@ lintian)
     #   debian-watch-file-is-missing, upstream-metadata-file-is-missing:
     #     the packaging knows no place upstream publishes its releases in;
     #   initial-upload-closes-no-bugs: its first upload, for no ITP bug.
-    TMPDIR=$work/tmp-lintian lintian --pedantic -E --display-info --fail-on warning,info,pedantic \
+    TMPDIR=$work/tmp-lintian lintian --pedantic -E --display-info --fail-on warning,info,pedantic,experimental \
         --suppress-tags debian-watch-file-is-missing,upstream-metadata-file-is-missing,initial-upload-closes-no-bugs \
         "$changes"
     ;;
@@ -75,9 +75,12 @@ reprotest)
     rm -rf reprotest && mkdir -p reprotest/tmp || exit 1
     variations=+all
     for variation in "$@"; do variations="$variations,-$variation"; done
-    TMPDIR=$work/reprotest/tmp reprotest --variations="$variations" --store-dir=reprotest/artifacts \
-        "$dsc" -- null >"$log" 2>&1 || { cat "$log"; fail "reprotest: the two builds differ, or one failed"; }
-    sed -n '/^=*$/,$p' "$log"
+    TMPDIR=$work/reprotest/tmp reprotest --verbosity=1 --variations="$variations" \
+        --store-dir=reprotest/artifacts "$dsc" -- null >"$log" 2>&1 ||
+        { cat "$log"; fail "reprotest: the two builds differ, or one failed"; }
+    # What each build varied, and the verdict.
+    grep '^INFO:reprotest:build "' "$log"
+    sed -n '/^==*$/,$p' "$log"
     ;;
 cross)
     arch=$1 ctest=$2 elf_hardening=$3 readelf=$4
@@ -86,7 +89,7 @@ cross)
     rm -rf "$arch" && mkdir "$arch" || exit 1
     log=$work/$arch/build.log
     quietly dpkg-source -x "$dsc" "$arch/source"
-    (cd "$arch/source" && DEB_BUILD_OPTIONS=nocheck quietly dpkg-buildpackage -a"$arch" -Pnocheck -B -us -uc) ||
+    (cd "$arch/source" && quietly env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -a"$arch" -Pnocheck -B -us -uc) ||
         exit 1
     package=$(one "$arch"/fixedtext_*_"$arch".deb) || exit 1
     quietly dpkg-deb -x "$package" "$arch/installed"
