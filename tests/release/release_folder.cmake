@@ -70,7 +70,8 @@ foreach(name IN LISTS ARTIFACTS)
   endif()
 endforeach()
 
-set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n**************************************************")
+# The text every program writes, as tests/expected_output holds it.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(tarballs 0)
 foreach(artifact IN LISTS ARTIFACTS)
