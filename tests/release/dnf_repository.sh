@@ -43,16 +43,17 @@ install() {
     sed 's/^/  /' "$work/roots/$1.log"
     return "$rc"
 }
+# The text the program writes, as tests/expected_output holds it.
+expected=$(dirname "$0")/../expected_output
 status=0
 
 echo "dnf install fixedtext:"
 root installed "$repository" || exit 1
 if install installed; then
-    printf 'aaaaaaaaa\naaaaaaaaa\nturn Left\n%s' '**************************************************' >"$work/expected"
     "$work/roots/installed/usr/bin/fixedtext" >"$work/out"
     echo "usr/bin/fixedtext exits $? and writes:"
     cat "$work/out" && echo
-    cmp "$work/expected" "$work/out" || { echo "the installed program does not write the text"; status=1; }
+    cmp "$expected" "$work/out" || { echo "the installed program does not write the text"; status=1; }
 else
     echo "dnf does not install fixedtext from $repository"; status=1
 fi
