@@ -77,8 +77,9 @@ if [ -n "$key" ]; then
     "$gpg" --batch --import "$secret" 2>/dev/null &&
         "$gpg" --batch --no-tty --passphrase '' --quick-generate-key 'another key <another@fixedtext.invalid>' \
             ed25519 sign never 2>/dev/null || exit 1
-    release_key=$("$gpg" --batch --with-colons --show-keys "$work/key.asc" | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
-    other_key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' |
+    release_key=$("$gpg" --batch --with-colons --show-keys "$work/key.asc" 2>/dev/null |
+        sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
+    other_key=$("$gpg" --batch --with-colons --list-secret-keys 2>/dev/null | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' |
         grep -v "^$release_key\$" | head -n 1)
     cp -R "$repository" "$work/other" || exit 1
     for package in "$work"/other/packages/*.rpm; do
