@@ -75,7 +75,8 @@ for signed in "$exe" "$msi"; do
 done
 
 WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= && export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-printf 'aaaaaaaaa\r\naaaaaaaaa\r\nturn Left\r\n**************************************************' >"$work/expected"
+# The text as tests/expected_output holds it, each line break CR LF.
+sed '$!s/$/\r/' "$(dirname "$0")/../expected_output" >"$work/expected" || exit 1
 "$wine" "$exe" >"$work/out" 2>"$work/err"
 ran=$?
 "$wineserver" -k
