@@ -12,8 +12,8 @@
 #
 # Run with cmake -P, given RELEASE_DIR, VERSION, BUILDS (the release's),
 # EPOCH, DPKG_QUERY, ARCHITECTURES (cmake/Architectures.cmake), LICENCES
-# (packaging/release/licences) and TOOLS (cmake, podman, groff,
-# apt-ftparchive and createrepo_c, as run).
+# (packaging/release/licences) and TOOLS (tools the release runs, as run;
+# tests/release/CMakeLists.txt names them).
 
 cmake_minimum_required(VERSION 3.25)
 
