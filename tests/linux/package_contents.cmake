@@ -12,6 +12,8 @@
 # TARBALLS, the tarballs. Each package is a path or a pattern, which must
 # match.
 
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
+
 set(table
   # file                             upstream debian rpm
   bin/fixedtext                      yes      yes    yes
@@ -35,7 +37,6 @@ while(table)
   endforeach()
 endwhile()
 
-set(failures "")
 # check(WHAT PREFIX KIND FOUND...): the files FOUND are KIND's under PREFIX.
 function(check what prefix kind)
   set(expected "")
@@ -51,7 +52,7 @@ function(check what prefix kind)
   else()
     list(JOIN found "\n  " found)
     list(JOIN expected "\n  " expected)
-    set(failures "${failures}${what} holds\n  ${found}\nnot\n  ${expected}\n" PARENT_SCOPE)
+    fixedtext_check_fail("${what} holds\n  ${found}\nnot\n  ${expected}")
   endif()
 endfunction()
 
@@ -115,6 +116,4 @@ foreach(tarball IN LISTS TARBALLS)
   check("${name}" "${top}/" upstream ${files})
 endforeach()
 
-if(failures)
-  message(FATAL_ERROR "${failures}")
-endif()
+fixedtext_check_report("an install or a package holds other files than the table's")
