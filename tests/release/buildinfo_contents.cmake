@@ -11,6 +11,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Sha256Sums.cmake")
 set(sbom_name "fixedtext-${VERSION}.cdx.json")
 set(buildinfo_name "fixedtext-${VERSION}.buildinfo")
 
@@ -56,14 +57,9 @@ if(NOT format STREQUAL "1.0" OR NOT source STREQUAL "fixedtext" OR NOT binary ST
 endif()
 
 # The artifacts, against SHA256SUMS and the files themselves.
-file(STRINGS "${RELEASE_DIR}/SHA256SUMS" summed)
-set(artifacts "")
-foreach(line IN LISTS summed)
-  string(REGEX REPLACE "^[0-9a-f]+  " "" name "${line}")
-  if(NOT name STREQUAL sbom_name AND NOT name STREQUAL buildinfo_name)
-    list(APPEND artifacts "${name}")
-  endif()
-endforeach()
+fixedtext_read_sha256sums("${RELEASE_DIR}/SHA256SUMS" summed)
+set(artifacts ${summed_NAMES})
+list(REMOVE_ITEM artifacts "${sbom_name}" "${buildinfo_name}")
 list(SORT artifacts)
 foreach(algorithm IN ITEMS MD5 SHA1 SHA256)
   string(REPLACE "MD" "Md" field "Checksums-${algorithm}")
