@@ -19,24 +19,37 @@ include(CheckCXXSourceCompiles)
 include(FindPackageHandleStandardArgs)
 
 # Debian names musl's folders after the target's triplet with -musl for
-# -gnu, and the ABI after it kept: arm-linux-gnueabihf, arm-linux-musleabihf.
+# -gnu, and the ABI after it kept, arm-linux-gnueabihf, arm-linux-musleabihf;
+# or left out, as for mips64el-linux-gnuabi64, mips64el-linux-musl.
 if(CMAKE_LIBRARY_ARCHITECTURE MATCHES "^(.*)-gnu([^-]*)$")
-  set(_musl_triplet "${CMAKE_MATCH_1}-musl${CMAKE_MATCH_2}")
+  set(_musl_triplets "${CMAKE_MATCH_1}-musl${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}-musl")
+  list(REMOVE_DUPLICATES _musl_triplets)
 else()
-  set(_musl_triplet "${CMAKE_SYSTEM_PROCESSOR}-linux-musl")
+  set(_musl_triplets "${CMAKE_SYSTEM_PROCESSOR}-linux-musl")
 endif()
+list(GET _musl_triplets 0 _musl_triplet)
 
 # bits/alltypes.h is musl's own; glibc's headers have no such file.
-find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h
-  PATH_SUFFIXES "${_musl_triplet}" "${_musl_triplet}/include" musl/include
+set(_musl_suffixes "")
+foreach(_musl_name IN LISTS _musl_triplets)
+  list(APPEND _musl_suffixes "${_musl_name}" "${_musl_name}/include")
+endforeach()
+find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h PATH_SUFFIXES ${_musl_suffixes} musl/include
   DOC "musl's C headers")
 # Debian's musl-dev for another architecture (multiarch, musl-dev:arm64) is
 # installed beside the host's own, outside a cross toolchain's root; the
 # triplet's folder holds that target's files alone.
 if(NOT Musl_INCLUDE_DIR AND CMAKE_CROSSCOMPILING)
-  find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h PATH_SUFFIXES "${_musl_triplet}"
+  find_path(Musl_INCLUDE_DIR NAMES bits/alltypes.h PATH_SUFFIXES ${_musl_triplets}
     NO_CMAKE_FIND_ROOT_PATH DOC "musl's C headers")
 endif()
+# The libraries are in the folder of the triplet that the headers are in.
+foreach(_musl_name IN LISTS _musl_triplets)
+  if(Musl_INCLUDE_DIR MATCHES "/${_musl_name}(/include)?$")
+    set(_musl_triplet "${_musl_name}")
+    break()
+  endif()
+endforeach()
 if(Musl_INCLUDE_DIR)
   # rcrt1.o is in glibc too, so look only beside musl's headers: the Debian
   # layout (include/T, lib/T) or musl's own (PREFIX/include, PREFIX/lib).

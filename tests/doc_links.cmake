@@ -5,7 +5,9 @@
 # punctuation but hyphens and underscores dropped and each space a hyphen,
 # and -1, -2 and so on after the second and later headings of one anchor.
 # Fails too unless the packages that the README names to build and to test
-# are those of the build: and test: lines of doc/prerequisites, in order.
+# are those of the build: and test: lines of doc/prerequisites, in order,
+# and unless the README and the man page show the text of
+# tests/expected_output.
 #
 # Run with cmake -P, given SOURCE_DIR.
 
@@ -196,6 +198,38 @@ foreach(purpose IN ITEMS build test)
       "but in doc/prerequisites (${listed})")
   endif()
 endforeach()
+
+# The text as the README's "Output" section and the man page show it, in
+# the first block of code of each, is tests/expected_output's, with a line
+# break after the last line, which the program does not write.
+file(READ "${top}/tests/expected_output" expected)
+# Fails unless the first block of FILE after the text AFTER, from the line
+# START to the line END, shows the expected text.
+function(check_shown file after start end)
+  file(READ "${top}/${file}" text)
+  set(block "")
+  string(FIND "${text}" "${after}" at)
+  if(NOT at EQUAL -1)
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(FIND "${text}" "\n${start}\n" at)
+  endif()
+  if(NOT at EQUAL -1)
+    string(LENGTH "\n${start}\n" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(FIND "${text}" "\n${end}\n" at)
+  endif()
+  if(NOT at EQUAL -1)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${text}" 0 ${at} block)
+  endif()
+  if(NOT block STREQUAL "${expected}\n")
+    fixedtext_check_fail(
+      "${file}: the block from ${start} to ${end} after \"${after}\" is \"${block}\", not tests/expected_output's text")
+  endif()
+endfunction()
+check_shown(README.md "## Output" "```" "```")
+check_shown(doc/fixedtext.1.in ".SH DESCRIPTION" ".EX" ".EE")
 
 list(LENGTH documents count)
 fixedtext_check_report("what the documents get wrong"

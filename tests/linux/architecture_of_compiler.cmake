@@ -45,7 +45,7 @@ set(clang
   "clang++ --target=armv4t-linux-gnueabi|-|32-bit LSB ELF machine 40, ARM v4T soft-float"
   # Processors without a row.
   "clang++ --target=riscv64-linux-gnu|-|64-bit LSB ELF machine 243"
-  "clang++ --target=mips64el-linux-gnuabi64|-|64-bit LSB ELF machine 8")
+  "clang++ --target=mips64-linux-gnuabi64|-|64-bit MSB ELF machine 8")
 set(gnu
   "aarch64-linux-gnu-g++|arm64|64-bit LSB ELF machine 183"
   "arm-linux-gnueabi-g++|armel|32-bit LSB ELF machine 40, ARM v5TE soft-float"

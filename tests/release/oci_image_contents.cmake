@@ -16,8 +16,8 @@ cmake_minimum_required(VERSION 3.25)
 include("${ARCHITECTURES}")
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 
-string(REPEAT "*" 50 stars)
-set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n${stars}")
+# The text the program writes, as tests/expected_output holds it.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)
 set(ENV{SOURCE_DATE_EPOCH} "${EPOCH}")
 string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
 

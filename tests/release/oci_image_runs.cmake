@@ -18,8 +18,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 
 get_filename_component(WORK_DIR "${WORK_DIR}" ABSOLUTE)
 get_filename_component(IMAGE "${IMAGE}" ABSOLUTE)
-string(REPEAT "*" 50 stars)
-set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n${stars}")
+# The text the program writes, as tests/expected_output holds it.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/tmp")

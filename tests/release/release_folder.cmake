@@ -36,7 +36,8 @@ if(NOT named STREQUAL artifacts)
   message(FATAL_ERROR "SHA256SUMS names\n  ${named}\nnot\n  ${artifacts}")
 endif()
 
-set(text "aaaaaaaaa\naaaaaaaaa\nturn Left\n**************************************************")
+# The text every program writes, as tests/expected_output holds it.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(tarballs 0)
 foreach(artifact IN LISTS ARTIFACTS)

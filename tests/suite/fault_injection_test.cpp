@@ -89,13 +89,14 @@ bool has_error_numbers(const std::string& name)
 // The injections need strace and the probe: a program linked as the program
 // is, against its C library, which says what that C library's start-up
 // does and what its messages are.
+const Needs kInjection{Capability::Strace, Capability::FaultInjection};
+
 template <class Case>
 class Injection : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        if (libc_probe.empty())
-            GTEST_SKIP() << "this build does not inject failures (no --libc-probe)";
+        ASSERT_FALSE(libc_probe.empty()) << "this build injects failures, but was given no --libc-probe";
         ASSERT_TRUE(strace_runs());
     }
 
@@ -172,6 +173,7 @@ struct InjectedErrorCase {
     std::string name;
     SuccessCase output;
     ErrorNumber error;
+    Needs needs = {};
 };
 
 void PrintTo(const InjectedErrorCase& injected, std::ostream* os)
@@ -184,11 +186,12 @@ std::vector<InjectedErrorCase> injected_error_cases()
     std::vector<InjectedErrorCase> cases;
     for (const SuccessCase& output : output_cases())
         for (const ErrorNumber& error : kErrors)
-            cases.push_back({std::string(output.name) + "_" + error.name, output, error});
+            cases.push_back({std::string(output.name) + "_" + error.name, output, error, output.needs});
     return cases;
 }
 
 class FailingCall : public Injection<InjectedErrorCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FailingCall);
 
 // Each use of each call that a run makes, failed in turn with the error.
 TEST_P(FailingCall, EndsHonestly)
@@ -208,11 +211,13 @@ TEST_P(FailingCall, EndsHonestly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, FailingCall, testing::ValuesIn(injected_error_cases()), CaseName{});
+INSTANTIATE_TEST_SUITE_P(EveryCall, FailingCall, testing::ValuesIn(possible(injected_error_cases(), kInjection)),
+                         CaseName{});
 
 struct RefusedBreakCase {
     std::string name;
     SuccessCase output;
+    Needs needs = {};
 };
 
 void PrintTo(const RefusedBreakCase& refused, std::ostream* os)
@@ -224,11 +229,12 @@ std::vector<RefusedBreakCase> refused_break_cases()
 {
     std::vector<RefusedBreakCase> cases;
     for (const SuccessCase& output : output_cases())
-        cases.push_back({output.name, output});
+        cases.push_back({output.name, output, output.needs});
     return cases;
 }
 
 class RefusedBreak : public Injection<RefusedBreakCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RefusedBreak);
 
 // Each brk that would move the break, refused as the kernel refuses it: the
 // break stays where the call before left it. The addresses are the same in
@@ -258,7 +264,8 @@ TEST_P(RefusedBreak, EndsHonestly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, RefusedBreak, testing::ValuesIn(refused_break_cases()), CaseName{});
+INSTANTIATE_TEST_SUITE_P(EveryCall, RefusedBreak, testing::ValuesIn(possible(refused_break_cases(), kInjection)),
+                         CaseName{});
 
 }  // namespace
 }  // namespace suite

@@ -1,46 +1,31 @@
-// The harness of the suite: runs the built fixedtext as a caller would, in
-// control of its arguments, environment and all three standard streams, and
-// gives back the bytes it wrote to standard output and standard error and
-// how it ended. What main.cpp reads from the command line is here too.
+// The harness of the suite, in the tests' own terms: an invocation of the
+// built fixedtext, with its arguments, environment and all three standard
+// streams; its outcome, the bytes it wrote to standard output and standard
+// error and how it ended; and a run traced by strace. Also what the
+// platform can do, so that a case is registered only where it can run, and
+// what main.cpp reads from the command line. Beneath it is process.h.
 
 #ifndef FIXEDTEXT_SUITE_HARNESS_H
 #define FIXEDTEXT_SUITE_HARNESS_H
 
+#include "expected_output.h"
+#include "process.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/types.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace suite {
 
-// From the command line: how to start the program, and strace if this
-// build counts the program's writes.
+// From the command line: how to start the program, strace, and the probe
+// of the program's C library if this build injects failures.
 extern std::vector<std::string> program_command;
-extern bool counts_writes;
 extern std::string strace;
 extern std::string libc_probe;
-
-inline const std::string kText =
-    "aaaaaaaaa\n"
-    "aaaaaaaaa\n"
-    "turn Left\n"
-    "**************************************************";
-
-// A terminal shows each line break as carriage return and line feed (ONLCR).
-inline const std::string kTextOnTerminal =
-    "aaaaaaaaa\r\n"
-    "aaaaaaaaa\r\n"
-    "turn Left\r\n"
-    "**************************************************";
 
 // Far longer than the program needs even under a sanitizer or an emulator;
 // a run that takes this long is waiting for something, such as input that
@@ -48,7 +33,47 @@ inline const std::string kTextOnTerminal =
 // A launcher that is a whole runtime, started 300 times at once on a small
 // machine, needs longer: --time-limit sets it.
 extern std::chrono::seconds time_limit;
-using Clock = std::chrono::steady_clock;
+
+// What a platform can do that some cases need. The build claims what its
+// platform can in FIXEDTEXT_SUITE_CAN, such as "terminal,streams", both
+// when the tests are listed and when they run; a case that needs what the
+// platform does not claim is never registered there, and a case that needs
+// what it claims fails if it cannot run.
+enum class Capability {
+    Terminal,        // terminal: a terminal as a standard stream is one to the program
+    Streams,         // streams: the standard streams are the caller's own open files, not a runtime's copies
+    ClosedStdout,    // closed-stdout: a standard output the caller closed is closed to the program
+    Sigpipe,         // sigpipe: SIGPIPE at its default disposition ends the program
+    Strace,          // strace: strace sees the program's own system calls
+    FaultInjection,  // fault-injection: strace can fail each of them, as the probe's C library reports
+};
+using Needs = std::vector<Capability>;
+
+// Whether the platform claims all of NEEDS. Exits with status 2 if
+// FIXEDTEXT_SUITE_CAN names something else.
+bool can(const Needs& needs);
+
+// The cases of a table that the platform can run: those whose needs, and
+// ALSO, it claims.
+template <class Case>
+std::vector<Case> possible(std::vector<Case> cases, const Needs& also = {})
+{
+    cases.erase(std::remove_if(cases.begin(), cases.end(), [&](const Case& c) { return !can(c.needs) || !can(also); }),
+                cases.end());
+    return cases;
+}
+
+// Registers a test of no table, SUITE.NAME, whose BODY needs NEEDS, where
+// the platform can run it. The value is for a static initialiser.
+bool test_where_possible(const char* suite, const char* name, const Needs& needs, void (*body)(), const char* file,
+                         int line);
+
+// The text that fixedtext writes, as tests/expected_output holds it.
+inline const std::string kText = FIXEDTEXT_EXPECTED_OUTPUT;
+
+// A terminal shows each line break as carriage return and line feed (ONLCR).
+std::string on_terminal(const std::string& text);
+inline const std::string kTextOnTerminal = on_terminal(kText);
 
 enum class Input { Closed, Empty, Terminal, SilentPipe };
 enum class Output { File, Pipe, Terminal, Closed, FullDevice, GonePipe, FullNonblockingPipe };
@@ -71,100 +96,6 @@ struct Outcome {
     std::string err;
     std::string status;  // as exited() or killed_by() put it, or "timed out"
 };
-
-std::string exited(int code);
-std::string killed_by(int signal);
-
-[[noreturn]] void fail(const char* what);
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            (void)::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
-
-Fd open_or_fail(const char* path, int flags);
-Fd duplicate(const Fd& fd);
-std::string temp_dir();
-
-// A new empty file, removed again when this goes out of scope.
-class TempFile {
-public:
-    TempFile()
-    {
-        path_ = temp_dir() + "/fixedtext-test-XXXXXX";
-        fd_ = Fd(::mkostemp(path_.data(), O_CLOEXEC));
-        if (fd_.get() < 0)
-            fail("mkostemp");
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { (void)::unlink(path_.c_str()); }
-
-    const std::string& path() const { return path_; }
-    Fd release() { return std::move(fd_); }
-
-private:
-    std::string path_;
-    Fd fd_;
-};
-
-// An anonymous file: created, then unlinked at once.
-Fd temp_file();
-
-struct Ends {
-    Fd read;
-    Fd write;
-};
-
-Ends make_pipe();
-
-struct Pty {
-    Fd master;
-    Fd terminal;
-};
-
-Pty make_pty();
-
-// A regular file's whole content, read without moving its offset.
-std::string file_contents(int fd);
-std::string file_contents(const Fd& fd);
-
-// poll until the deadline, called again for the time left when a signal
-// interrupts it, as its revents are then those of the call before.
-int poll_again_on_signal(pollfd* fds, size_t count, Clock::time_point deadline);
-
-// A pipe or terminal that the program writes to, read while it runs.
-struct Reading {
-    const Fd& from;
-    std::string& into;
-};
-
-// Waits for the processes and reads the streams together, until every
-// process has ended and every stream is at its end, or until the deadline:
-// then the processes still running are killed. Returns each process's
-// status, in order, or "timed out".
-std::vector<std::string> finish(const std::vector<pid_t>& pids, const std::vector<Reading>& readings,
-                                Clock::time_point deadline);
 
 // The ends of an output stream: the program's, and ours to read it back,
 // a file afterwards, or a pipe or terminal while the program runs. An empty
@@ -201,13 +132,14 @@ Invocation with_args(std::vector<std::string> args);
 Invocation with_input(Input input);
 Invocation with_env(std::vector<std::string> env);
 
-// A run that writes the whole text, and the text it writes: the outputs of
-// output_cases() are run by the tests of one write and of the injected
-// failures too.
+// A run that writes the whole text, the text it writes and what it needs:
+// the outputs of output_cases() are run by the tests of one write and of
+// the injected failures too.
 struct SuccessCase {
     const char* name;
     Invocation call;
     std::string text = kText;
+    Needs needs = {};
 };
 
 // Each kind of output that a run writes the whole text to.

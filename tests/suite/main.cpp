@@ -3,17 +3,18 @@
 // writes to standard output and standard error and how it ends. A cross
 // build starts the program through the emulator that runs this suite.
 //
-// Usage: fixedtext_test [GTEST_OPTION...] [--strace=STRACE] [--libc-probe=PROBE] [--time-limit=SECONDS]
-//                       [--] [LAUNCHER...] PROGRAM
+// Usage: FIXEDTEXT_SUITE_CAN=CAPABILITY,... fixedtext_test [GTEST_OPTION...] [--strace=STRACE]
+//                       [--libc-probe=PROBE] [--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM
 // The program is started as LAUNCHER... PROGRAM ARGUMENT..., or PROGRAM alone.
-// --strace says that this build counts the program's writes with STRACE;
-// given empty, strace was not found and the tests that need it fail.
-// --libc-probe says that this build injects the failure of every system
-// call the program makes, and PROBE is tests/linux/libc_probe.cpp linked as the
-// program is.
+// FIXEDTEXT_SUITE_CAN names what the platform can do (harness.h): the
+// cases that need anything else are not there, neither listed nor run.
+// --strace is the strace that counts the program's writes and fails its
+// calls; given empty, strace was not found and the tests that need it fail.
+// --libc-probe is tests/linux/libc_probe.cpp linked as the program is, for
+// the injected failures.
 //
-// The harness that runs the program is harness.cpp; the tests are in a file
-// for each behaviour.
+// The harness that runs the program is harness.cpp, on process.cpp; the
+// tests are in a file for each behaviour.
 
 #include "harness.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 {
     using namespace suite;
 
+    (void)can({});  // exits if FIXEDTEXT_SUITE_CAN names what is none
     testing::InitGoogleTest(&argc, argv);
     int first = 1;
     for (; first < argc; first++) {
@@ -37,7 +39,6 @@ int main(int argc, char** argv)
         }
         const std::string value = arg.substr(arg.find('=') + 1);
         if (arg.rfind("--strace=", 0) == 0) {
-            counts_writes = true;
             strace = value;
         } else if (arg.rfind("--libc-probe=", 0) == 0) {
             libc_probe = value;
@@ -58,10 +59,11 @@ int main(int argc, char** argv)
     }
     // Listing the tests needs no program.
     if (program_command.empty() && !GTEST_FLAG_GET(list_tests)) {
-        (void)std::fprintf(stderr,
-                           "usage: %s [GTEST_OPTION...] [--strace=STRACE] [--libc-probe=PROBE] "
-                           "[--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM\n",
-                           argv[0]);
+        (void)std::fprintf(
+            stderr,
+            "usage: FIXEDTEXT_SUITE_CAN=CAPABILITY,... %s [GTEST_OPTION...] [--strace=STRACE] [--libc-probe=PROBE] "
+            "[--time-limit=SECONDS] [--] [LAUNCHER...] PROGRAM\n",
+            argv[0]);
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -14,10 +14,10 @@ namespace {
 
 // Many runs at once, all writing into one pipe: each run's text arrives
 // whole, because it is one write of fewer than PIPE_BUF bytes.
-TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
+void many_runs_at_once_never_tear_each_others_text()
 {
     constexpr int kRuns = 300;
-    static_assert(kRuns * 80 <= 65536, "all runs fit in a pipe's buffer, so none waits for the reader");
+    ASSERT_LE(kRuns * kText.size(), size_t{65536}) << "all runs fit in a pipe's buffer, so none waits for the reader";
     Ends pipe = make_pipe();
     Fd in = open_or_fail("/dev/null", O_RDONLY);
     Sink err = make_sink(Output::File);
@@ -37,6 +37,10 @@ TEST(SharedPipe, ManyRunsAtOnceNeverTearEachOthersText)
         ASSERT_EQ(out.substr(at, kText.size()), kText) << "torn text at byte " << at;
 }
 
+[[maybe_unused]] const bool shared_pipe =
+    test_where_possible("SharedPipe", "ManyRunsAtOnceNeverTearEachOthersText", {Capability::Streams},
+                        many_runs_at_once_never_tear_each_others_text, __FILE__, __LINE__);
+
 // The results of the calls that wrote to standard output, as strace logged
 // them, such as "writev(1, [...], 2) = 80".
 std::vector<long> stdout_writes(const std::vector<Call>& calls)
@@ -49,21 +53,21 @@ std::vector<long> stdout_writes(const std::vector<Call>& calls)
 }
 
 class OneWrite : public testing::TestWithParam<SuccessCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OneWrite);
 
 TEST_P(OneWrite, CarriesTheWholeText)
 {
-    if (!counts_writes)
-        GTEST_SKIP() << "this build does not count the program's writes (no --strace)";
     ASSERT_TRUE(strace_runs());
     Invocation call = GetParam().call;
     call.env.emplace_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run under a tracer
     const Traced run = traced(call, {"-e", "trace=write,writev,pwrite64,pwritev,pwritev2"});
     ASSERT_EQ(run.outcome.status, exited(0)) << run.outcome.err;
     EXPECT_EQ(run.outcome.out, GetParam().text);
-    EXPECT_EQ(stdout_writes(run.calls), std::vector<long>{80});
+    EXPECT_EQ(stdout_writes(run.calls), std::vector<long>{static_cast<long>(kText.size())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(output_cases()), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Output, OneWrite, testing::ValuesIn(possible(output_cases(), {Capability::Strace})),
+                         CaseName{});
 
 }  // namespace
 }  // namespace suite

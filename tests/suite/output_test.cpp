@@ -12,7 +12,7 @@ namespace suite {
 std::vector<SuccessCase> output_cases()
 {
     return {SuccessCase{"File", with_output(Output::File)}, SuccessCase{"Pipe", with_output(Output::Pipe)},
-            SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal}};
+            SuccessCase{"Terminal", with_output(Output::Terminal), kTextOnTerminal, {Capability::Terminal}}};
 }
 
 namespace {
@@ -29,7 +29,7 @@ TEST_P(Succeeds, WritesExactlyTheText)
     EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Output, Succeeds, testing::ValuesIn(output_cases()), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Output, Succeeds, testing::ValuesIn(possible(output_cases())), CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,
                          testing::Values(SuccessCase{"None", with_args({})}, SuccessCase{"Help", with_args({"--help"})},
@@ -43,12 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Succeeds,
                                          SuccessCase{"Many", with_args(std::vector<std::string>(5000, "aaaaaaaaa"))}),
                          CaseName{});
 
-INSTANTIATE_TEST_SUITE_P(Input, Succeeds,
-                         testing::Values(SuccessCase{"Closed", with_input(Input::Closed)},
-                                         SuccessCase{"Empty", with_input(Input::Empty)},
-                                         SuccessCase{"Terminal", with_input(Input::Terminal)},
-                                         SuccessCase{"SilentPipe", with_input(Input::SilentPipe)}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Input, Succeeds,
+    testing::ValuesIn(possible(std::vector<SuccessCase>{
+        SuccessCase{"Closed", with_input(Input::Closed), kText, {Capability::Streams}},
+        SuccessCase{"Empty", with_input(Input::Empty), kText, {Capability::Streams}},
+        SuccessCase{"Terminal", with_input(Input::Terminal), kText, {Capability::Streams, Capability::Terminal}},
+        SuccessCase{"SilentPipe", with_input(Input::SilentPipe), kText, {Capability::Streams}}})),
+    CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(Environment, Succeeds,
                          testing::Values(SuccessCase{"Empty", with_env({})},

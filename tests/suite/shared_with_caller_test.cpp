@@ -315,15 +315,17 @@ Scene flags_kept(int which, Kind kind, int flags)
 struct SceneCase {
     std::string name;
     std::function<Scene()> set_up;
+    Needs needs = {};
 };
 
 std::vector<SceneCase> scene_cases()
 {
+    const Needs terminal{Capability::Terminal};
     std::vector<SceneCase> cases{
         {"WaitingPipeInputStaysUnread", input_waiting_in_pipe},
         {"WaitingFileInputStaysUnreadAndItsOffsetStays", input_waiting_in_file},
-        {"TypedAheadInputStaysUnread", input_typed_ahead},
-        {"TerminalModesStay", terminal_modes},
+        {"TypedAheadInputStaysUnread", input_typed_ahead, terminal},
+        {"TerminalModesStay", terminal_modes, terminal},
         {"TextFollowsTheDataAtTheOffset", text_after_data},
         {"TextIsAppendedToTheData", text_appended},
         {"NothingLeftInWorkingFolderHomeOrTmpdir", empty_folders},
@@ -334,9 +336,11 @@ std::vector<SceneCase> scene_cases()
     for (int which = 0; which < 3; which++) {
         for (const auto& [kind, kind_name] : kinds) {
             const std::string name = std::string(streams[which]) + kind_name;
-            cases.push_back({name + "FlagsStayClear", [which, kind = kind] { return flags_kept(which, kind, 0); }});
+            const Needs needs = kind == Kind::Terminal ? terminal : Needs{};
+            cases.push_back(
+                {name + "FlagsStayClear", [which, kind = kind] { return flags_kept(which, kind, 0); }, needs});
             cases.push_back({name + "FlagsStayNonblockingAppend",
-                             [which, kind = kind] { return flags_kept(which, kind, O_NONBLOCK | O_APPEND); }});
+                             [which, kind = kind] { return flags_kept(which, kind, O_NONBLOCK | O_APPEND); }, needs});
         }
     }
     return cases;
@@ -348,6 +352,7 @@ void PrintTo(const SceneCase& scene_case, std::ostream* os)
 }
 
 class SharedWithCaller : public testing::TestWithParam<SceneCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SharedWithCaller);
 
 // The program runs while the caller holds its side of what they share;
 // afterwards the caller finds it as it left it, with at most the text added.
@@ -362,7 +367,9 @@ TEST_P(SharedWithCaller, IsAsTheCallerLeftIt)
     EXPECT_EQ(s.look(s.caller), s.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pipeline, SharedWithCaller, testing::ValuesIn(scene_cases()), CaseName{});
+// What they share is the caller's only where the streams and folders are.
+INSTANTIATE_TEST_SUITE_P(Pipeline, SharedWithCaller, testing::ValuesIn(possible(scene_cases(), {Capability::Streams})),
+                         CaseName{});
 
 }  // namespace
 }  // namespace suite

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 namespace suite {
 namespace {
@@ -16,9 +17,11 @@ struct WriteErrorCase {
     bool ignore_sigpipe;
     std::string status;
     std::string err;
+    Needs needs = {};
 };
 
 class WriteError : public testing::TestWithParam<WriteErrorCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WriteError);  // where the streams are a runtime's
 
 TEST_P(WriteError, IsNeverSuccess)
 {
@@ -31,15 +34,20 @@ TEST_P(WriteError, IsNeverSuccess)
 
 INSTANTIATE_TEST_SUITE_P(
     Output, WriteError,
-    testing::Values(WriteErrorCase{"FullDevice", Output::FullDevice, false, exited(1),
-                                   "fixedtext: write error: No space left on device\n"},
-                    WriteErrorCase{"StdoutClosed", Output::Closed, false, exited(1),
-                                   "fixedtext: write error: Bad file descriptor\n"},
-                    WriteErrorCase{"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1),
-                                   "fixedtext: write error: Broken pipe\n"},
-                    WriteErrorCase{"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), ""},
-                    WriteErrorCase{"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
-                                   "fixedtext: write error: Resource temporarily unavailable\n"}),
+    testing::ValuesIn(possible(
+        std::vector<WriteErrorCase>{
+            {"FullDevice", Output::FullDevice, false, exited(1), "fixedtext: write error: No space left on device\n"},
+            {"StdoutClosed",
+             Output::Closed,
+             false,
+             exited(1),
+             "fixedtext: write error: Bad file descriptor\n",
+             {Capability::ClosedStdout}},
+            {"ReaderGoneSigpipeIgnored", Output::GonePipe, true, exited(1), "fixedtext: write error: Broken pipe\n"},
+            {"ReaderGoneSigpipeDefault", Output::GonePipe, false, killed_by(SIGPIPE), "", {Capability::Sigpipe}},
+            {"FullNonblockingPipe", Output::FullNonblockingPipe, false, exited(1),
+             "fixedtext: write error: Resource temporarily unavailable\n"}},
+        {Capability::Streams})),
     CaseName{});
 
 // With standard error unusable too, the message is lost, but the status
@@ -48,9 +56,11 @@ struct LostReportCase {
     const char* name;
     Output output;
     Output error;
+    Needs needs = {};
 };
 
 class LostReport : public testing::TestWithParam<LostReportCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LostReport);
 
 TEST_P(LostReport, StillExitsOne)
 {
@@ -60,10 +70,13 @@ TEST_P(LostReport, StillExitsOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, LostReport,
-                         testing::Values(LostReportCase{"FullDeviceStderrClosed", Output::FullDevice, Output::Closed},
-                                         LostReportCase{"FullDeviceStderrFull", Output::FullDevice, Output::FullDevice},
-                                         LostReportCase{"ClosedStderrClosed", Output::Closed, Output::Closed},
-                                         LostReportCase{"ClosedStderrFull", Output::Closed, Output::FullDevice}),
+                         testing::ValuesIn(possible(
+                             std::vector<LostReportCase>{
+                                 {"FullDeviceStderrClosed", Output::FullDevice, Output::Closed},
+                                 {"FullDeviceStderrFull", Output::FullDevice, Output::FullDevice},
+                                 {"ClosedStderrClosed", Output::Closed, Output::Closed, {Capability::ClosedStdout}},
+                                 {"ClosedStderrFull", Output::Closed, Output::FullDevice, {Capability::ClosedStdout}}},
+                             {Capability::Streams})),
                          CaseName{});
 
 }  // namespace

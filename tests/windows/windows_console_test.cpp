@@ -6,6 +6,8 @@
 //
 // Usage: fixedtext_windows_test [GTEST_OPTION...] PROGRAM FULL_DEVICE
 
+#include "expected_output.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,11 +22,16 @@ namespace {
 std::string program;      // as CreateProcess finds it
 std::string full_device;  // a path whose writes fail for want of space
 
-const std::string kText =
-    "aaaaaaaaa\r\n"
-    "aaaaaaaaa\r\n"
-    "turn Left\r\n"
-    "**************************************************";
+// The text of tests/expected_output, each line break written as CR LF.
+const std::string kText = [] {
+    std::string text;
+    for (const char c : std::string(FIXEDTEXT_EXPECTED_OUTPUT)) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
+}();
 
 // Far longer than a run takes under Wine; a run that takes this long hangs.
 // The wait for the program and the reading of its pipe end at one deadline.
