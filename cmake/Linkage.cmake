@@ -115,12 +115,19 @@ elseif(FIXEDTEXT_STATIC)
   endif()
 endif()
 
-if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
-  target_link_libraries(fixedtext PRIVATE Musl::static_pie)
-elseif(FIXEDTEXT_LINKAGE STREQUAL "static")
-  # -static-pie replaces the -pie that POSITION_INDEPENDENT_CODE would add.
+# Every linkage is a PIE, and every command says so, as a distribution's
+# check of its build log (blhc) reads them: a static PIE is compiled and
+# linked with the compiler's PIE options too, then -static-pie, which must
+# come last, as g++ takes the last of -pie and -static-pie. Musl::static_pie's
+# options come after the target's own.
+if(FIXEDTEXT_LINKAGE STREQUAL "static")
   target_compile_options(fixedtext PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  target_link_options(fixedtext PRIVATE -static-pie)
+  target_link_options(fixedtext PRIVATE ${CMAKE_CXX_LINK_OPTIONS_PIE})
+  if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
+    target_link_libraries(fixedtext PRIVATE Musl::static_pie)
+  else()
+    target_link_options(fixedtext PRIVATE -static-pie)
+  endif()
 else()
   check_pie_supported(LANGUAGES CXX)
   if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)

@@ -4,6 +4,10 @@
 # across lines or hyphenated: each must show whole, as the program prints it.
 # Usage: man_page.sh MAN PAGE
 set -u
+# man-db runs groff in a seccomp sandbox, which refuses the system calls
+# of a library preloaded into every process, such as libfaketime under
+# reprotest's time variation, and the render fails. The page is our own.
+export MAN_DISABLE_SECCOMP=1
 man=$1 page=$2
 warnings=$(mktemp) || exit 1
 trap 'rm -f "$warnings"' EXIT

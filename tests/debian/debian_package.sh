@@ -1,0 +1,103 @@
+#!/bin/sh
+# The source tarball packaged as a Debian maintainer would, with the debian/
+# folder given, and checked with Debian's own tools, a step for each test:
+#   build      makes the source tarball as the release does, from its own
+#              target in a release build, as the orig tarball, adds debian/
+#              and builds the source and binary packages, every test run
+#   blhc       the build log: every command given the hardening flags
+#   lintian    the source and binary packages
+#   reprotest  two builds from the source package, in different
+#              environments, give the same binary packages
+#   cross      a binary build for ARCH with the cross compiler and
+#              without the tests, which cannot run here: its package is
+#              named for ARCH, its program is the one of ARCH's row
+#              (elf_hardening.sh, given the row's columns), and the
+#              build's own ELF check passes, the build knowing its row
+# WORK holds them all, with the log of each step; the reprotest step
+# leaves out the VARIATIONs given.
+# Usage: debian_package.sh build WORK SOURCE_DIR DEBIAN_DIR VERSION CMAKE
+#        debian_package.sh blhc|lintian WORK
+#        debian_package.sh reprotest WORK [VARIATION...]
+#        debian_package.sh cross WORK ARCH CTEST ELF_HARDENING READELF ELF_HARDENING_ARGUMENT...
+set -u
+step=$1 work=$2
+shift 2
+log=$work/$step.log
+cd "$work" 2>/dev/null || [ "$step" = build ] || { echo "no $work: the build step made nothing"; exit 1; }
+fail() { printf '%s\n' "$*"; exit 1; }
+# Runs a command into the step's log, shown only if it fails.
+quietly() { "$@" >>"$log" 2>&1 || { cat "$log"; fail "failed: $*"; }; }
+# The one file that matches, or a failure.
+one() {
+    [ "$#" -eq 1 ] && [ -e "$1" ] || { echo "not one file named $1 in $work" >&2; return 1; }
+    printf '%s\n' "$1"
+}
+
+case $step in
+build)
+    source_dir=$1 debian_dir=$2 version=$3 cmake=$4 jobs=4
+    rm -rf "$work"
+    mkdir -p "$work" && cd "$work" || exit 1
+    log=$work/source.log
+    revision=$(dpkg-parsechangelog -l "$debian_dir/changelog" -S Version) || exit 1
+    [ "${revision%-*}" = "$version" ] ||
+        fail "debian/changelog is of $revision, upstream's version is $version"
+    quietly "$cmake" -S "$source_dir" -B release -DFIXEDTEXT_RELEASE=ON -DBUILD_TESTING=OFF \
+        "-DFIXEDTEXT_RELEASE_DIR=$work/release-out"
+    quietly "$cmake" --build release --target release_source
+    cp "release/source/fixedtext-$version.tar.gz" "fixedtext_$version.orig.tar.gz" &&
+        tar -xzf "fixedtext_$version.orig.tar.gz" &&
+        cp -R "$debian_dir" "fixedtext-$version/debian" || exit 1
+    # The log starts with the build's parallel jobs, as sbuild's does: blhc
+    # reads from it how far apart a command and its message may be.
+    log=$work/build.log
+    echo "DEB_BUILD_OPTIONS=parallel=$jobs" >"$log"
+    cd "fixedtext-$version" && quietly dpkg-buildpackage -us -uc -J"$jobs"
+    ;;
+blhc)
+    build_log=$(one ./build.log) || exit 1
+    blhc --all "$build_log" || fail "blhc finds commands without the hardening flags in $work/build.log"
+    ;;
+lintian)
+    changes=$(one ./fixedtext_*_"$(dpkg --print-architecture)".changes) || exit 1
+    # lintian leaves temporary files behind: in a folder of its own.
+    rm -rf tmp-lintian && mkdir tmp-lintian || exit 1
+    # Suppressed: what only this packaging could mend, not upstream.
+    #   debian-watch-file-is-missing, upstream-metadata-file-is-missing:
+    #     the packaging knows no place upstream publishes its releases in;
+    #   initial-upload-closes-no-bugs: its first upload, for no ITP bug.
+    TMPDIR=$work/tmp-lintian lintian --pedantic -E --display-info --fail-on warning,info,pedantic,experimental \
+        --suppress-tags debian-watch-file-is-missing,upstream-metadata-file-is-missing,initial-upload-closes-no-bugs \
+        "$changes"
+    ;;
+reprotest)
+    dsc=$(one ./fixedtext_*.dsc) || exit 1
+    rm -rf reprotest && mkdir -p reprotest/tmp || exit 1
+    variations=+all
+    for variation in "$@"; do variations="$variations,-$variation"; done
+    TMPDIR=$work/reprotest/tmp reprotest --verbosity=1 --variations="$variations" \
+        --store-dir=reprotest/artifacts "$dsc" -- null >"$log" 2>&1 ||
+        { cat "$log"; fail "reprotest: the two builds differ, or one failed"; }
+    # What each build varied, and the verdict.
+    grep '^INFO:reprotest:build "' "$log"
+    sed -n '/^==*$/,$p' "$log"
+    ;;
+cross)
+    arch=$1 ctest=$2 elf_hardening=$3 readelf=$4
+    shift 4
+    dsc=$(one ./fixedtext_*.dsc) || exit 1
+    rm -rf "$arch" && mkdir "$arch" || exit 1
+    log=$work/$arch/build.log
+    quietly dpkg-source -x "$dsc" "$arch/source"
+    (cd "$arch/source" && quietly env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -a"$arch" -Pnocheck -B -us -uc) ||
+        exit 1
+    package=$(one "$arch"/fixedtext_*_"$arch".deb) || exit 1
+    quietly dpkg-deb -x "$package" "$arch/installed"
+    sh "$elf_hardening" "$readelf" "$arch/installed/usr/bin/fixedtext" "$@" || exit 1
+    "$ctest" --test-dir "$arch/source/obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)" \
+        -R '^elf_hardening$' --no-tests=error --output-on-failure
+    ;;
+*)
+    fail "unknown step $step"
+    ;;
+esac
