@@ -11,14 +11,14 @@
 #   cross      a binary build for ARCH with the cross compiler and
 #              without the tests, which cannot run here: its package is
 #              named for ARCH, its program is the one of ARCH's row
-#              (elf_hardening.sh, given the row's columns), and the
-#              build's own ELF check passes, the build knowing its row
+#              (elf_hardening.sh, given the row's columns); nocheck
+#              leaves the tests out of the build, as the rules say
 # WORK holds them all, with the log of each step; the reprotest step
 # leaves out the VARIATIONs given.
 # Usage: debian_package.sh build WORK SOURCE_DIR DEBIAN_DIR VERSION CMAKE
 #        debian_package.sh blhc|lintian WORK
 #        debian_package.sh reprotest WORK [VARIATION...]
-#        debian_package.sh cross WORK ARCH CTEST ELF_HARDENING READELF ELF_HARDENING_ARGUMENT...
+#        debian_package.sh cross WORK ARCH ELF_HARDENING READELF ELF_HARDENING_ARGUMENT...
 set -u
 step=$1 work=$2
 shift 2
@@ -83,8 +83,8 @@ reprotest)
     sed -n '/^==*$/,$p' "$log"
     ;;
 cross)
-    arch=$1 ctest=$2 elf_hardening=$3 readelf=$4
-    shift 4
+    arch=$1 elf_hardening=$2 readelf=$3
+    shift 3
     dsc=$(one ./fixedtext_*.dsc) || exit 1
     rm -rf "$arch" && mkdir "$arch" || exit 1
     log=$work/$arch/build.log
@@ -93,9 +93,7 @@ cross)
         exit 1
     package=$(one "$arch"/fixedtext_*_"$arch".deb) || exit 1
     quietly dpkg-deb -x "$package" "$arch/installed"
-    sh "$elf_hardening" "$readelf" "$arch/installed/usr/bin/fixedtext" "$@" || exit 1
-    "$ctest" --test-dir "$arch/source/obj-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)" \
-        -R '^elf_hardening$' --no-tests=error --output-on-failure
+    sh "$elf_hardening" "$readelf" "$arch/installed/usr/bin/fixedtext" "$@"
     ;;
 *)
     fail "unknown step $step"

@@ -5,6 +5,8 @@
 # makes it, and the .deb, Debian's forms of them; the RPM, the upstream
 # names but for the man page, which rpm compresses itself. The .deb and the
 # RPM hold theirs under usr/, the tarball in its one folder of its own name.
+# The RPM of a static program requires only rpmlib(...), a dynamic one's
+# the C library.
 #
 # Run with cmake -P, given WORK_DIR, a folder of its own, LINKAGE (static
 # or dynamic), and any of: BUILD_DIR and CONFIG, the build to install;
@@ -106,6 +108,20 @@ foreach(package IN LISTS RPMS)
   list(FILTER entries EXCLUDE REGEX "^usr/lib/\\.build-id/")
   cmake_path(GET package FILENAME name)
   check("${name}" usr/ rpm ${entries})
+  # A static program requires nothing but rpm's own features, a dynamic one
+  # the C library too.
+  execute_process(COMMAND "${RPM_QUERY}" -qp --requires "${package}"
+    OUTPUT_VARIABLE requires OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" requires "${requires}")
+  set(others ${requires})
+  list(FILTER others EXCLUDE REGEX "^rpmlib\\(")
+  if(LINKAGE STREQUAL "static" AND others)
+    list(JOIN others ", " others)
+    fixedtext_check_fail("${name} requires ${others}, not only rpmlib(...)")
+  elseif(LINKAGE STREQUAL "dynamic" AND NOT others MATCHES "(^|;)libc\\.so")
+    list(JOIN requires ", " requires)
+    fixedtext_check_fail("${name} requires ${requires}, and not the C library")
+  endif()
 endforeach()
 
 foreach(tarball IN LISTS TARBALLS)
@@ -116,4 +132,4 @@ foreach(tarball IN LISTS TARBALLS)
   check("${name}" "${top}/" upstream ${files})
 endforeach()
 
-fixedtext_check_report("an install or a package holds other files than the table's")
+fixedtext_check_report("an install or a package is wrong")

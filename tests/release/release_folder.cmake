@@ -1,21 +1,34 @@
 # Fails unless the release folder holds exactly the artifacts, SHA256SUMS
-# and the signatures, SHA256SUMS names each artifact once in sha256sum's
-# format with its true digest, and no signature, and each Linux tarball is
+# and the signatures, and the folders of those named by a path (a
+# repository's files), SHA256SUMS names each artifact once in sha256sum's
+# format with its true digest, and not its own signature or the source
+# tarball's, each package of a repository's pool is the one of its name
+# at the top of the folder, and each Linux tarball is
 # one folder of its own name holding the program, its man page, its
 # licence and its changelog under their upstream names, the program
 # writing the text: natively on this machine's
 # processor, else under the qemu and CPU of its row of
 # cmake/Architectures.cmake. A missing qemu fails.
 #
-# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list), SIGNATURES
-# (the list, empty for an unsigned release), VERSION, ARCHITECTURES
+# Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list, a repository's
+# signatures among them), SIGNATURES (the list of those SHA256SUMS cannot
+# name, empty for an unsigned release), VERSION, ARCHITECTURES
 # (cmake/Architectures.cmake) and WORK_DIR, a folder of its own.
 
+cmake_minimum_required(VERSION 3.25)
 include("${ARCHITECTURES}")
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Sha256Sums.cmake")
 set(expected ${ARTIFACTS} SHA256SUMS ${SIGNATURES})
+foreach(name IN LISTS expected)
+  cmake_path(GET name PARENT_PATH folder)
+  while(folder)
+    list(APPEND expected "${folder}")
+    cmake_path(GET folder PARENT_PATH folder)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES expected)
 list(SORT expected)
-file(GLOB found LIST_DIRECTORIES true RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*" "${RELEASE_DIR}/.*")
+file(GLOB_RECURSE found LIST_DIRECTORIES true RELATIVE "${RELEASE_DIR}" "${RELEASE_DIR}/*")
 list(SORT found)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "${RELEASE_DIR} holds\n  ${found}\nnot\n  ${expected}")
@@ -35,6 +48,18 @@ list(SORT artifacts)
 if(NOT named STREQUAL artifacts)
   message(FATAL_ERROR "SHA256SUMS names\n  ${named}\nnot\n  ${artifacts}")
 endif()
+foreach(name IN LISTS ARTIFACTS)
+  cmake_path(GET name FILENAME package)
+  if(name MATCHES "^(apt/pool|dnf/packages)/" AND NOT package IN_LIST ARTIFACTS)
+    message(FATAL_ERROR "${name} is in a repository's pool, and not at the top of the release")
+  elseif(name MATCHES "^(apt/pool|dnf/packages)/")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${RELEASE_DIR}/${name}" "${RELEASE_DIR}/${package}"
+      RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "${name} is not ${package} at the top of the release")
+    endif()
+  endif()
+endforeach()
 
 # The text every program writes, as tests/expected_output holds it.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)

@@ -3,7 +3,8 @@
 # folders of different names and depths, at another time, under other time
 # zones, locales and umasks, without a signing key, and fails unless both
 # hold the same files as the release, byte for byte, but its signatures,
-# naming each file that differs.
+# naming each file that differs; of a signed release, those that signing
+# leaves alone.
 # Usage: reproducible_release.sh CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR
 set -u
 [ "$#" -eq 4 ] || { echo "usage: $0 CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR" >&2; exit 2; }
@@ -37,10 +38,14 @@ wait "$one" || status=1
 wait "$two" || status=1
 [ "$status" -eq 0 ] || exit 1
 
+# Signed: the RPMs, and so the dnf repository's indexes and every list of
+# digests; the signatures are not made here.
+signed='\.asc$|/InRelease$|/Release\.gpg$'
+[ -e "$release/SHA256SUMS.asc" ] && signed="$signed"'|\.rpm$|^dnf/repodata/|^SHA256SUMS$|\.cdx\.json$|\.buildinfo$'
 for copy in one second/deeper/copy; do
     made=$(echo "$work/$copy"/fixedtext-*/build/release)
-    listed=$(cd "$release" && ls -A | grep -v '\.asc$')
-    [ "$(cd "$made" && ls -A)" = "$listed" ] ||
+    listed=$(cd "$release" && find . -type f | sed 's,^\./,,' | grep -Ev "$signed" | sort)
+    [ "$(cd "$made" && find . -type f | sed 's,^\./,,' | grep -Ev "$signed" | sort)" = "$listed" ] ||
         { echo "$made holds other files than $release"; status=1; }
     for file in $listed; do
         cmp -s "$release/$file" "$made/$file" ||

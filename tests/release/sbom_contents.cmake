@@ -2,7 +2,8 @@
 # of: each artifact of SHA256SUMS but the SBOM and the buildinfo as a file
 # with its digest; fixedtext with its licence and its source tarball; a
 # program for each of the release's builds, each artifact depending on the
-# programs its name says it holds; each Linux program on the musl-dev of
+# programs its name says it holds (a package in a repository's pool as at
+# the top, a repository's index none); each Linux program on the musl-dev of
 # its architecture, in the version dpkg gives, the Windows program on
 # Windows's msvcrt.dll; every package in dpkg's version with the licence
 # of the reviewed table; the packages of the compilers and linkers of
@@ -11,7 +12,8 @@
 #
 # Run with cmake -P, given RELEASE_DIR, VERSION, BUILDS (the release's),
 # EPOCH, DPKG_QUERY, ARCHITECTURES (cmake/Architectures.cmake), LICENCES
-# (packaging/release/licences) and TOOLS (cmake, podman and groff, as run).
+# (packaging/release/licences) and TOOLS (cmake, podman, groff,
+# apt-ftparchive and createrepo_c, as run).
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
@@ -170,10 +172,10 @@ foreach(name IN LISTS files)
     continue()
   endif()
   set(arch "")
-  if(name MATCHES "^fixedtext_${VERSION}_(.+)\\.deb$")
-    set(arch "${CMAKE_MATCH_1}")
-  elseif(name MATCHES "^fixedtext-${VERSION}-1\\.(.+)\\.rpm$")
-    kept(arch rpm "${CMAKE_MATCH_1}")
+  if(name MATCHES "^(apt/pool/main/f/fixedtext/)?fixedtext_${VERSION}_([^/]+)\\.deb$")
+    set(arch "${CMAKE_MATCH_2}")
+  elseif(name MATCHES "^(dnf/packages/)?fixedtext-${VERSION}-1\\.([^/]+)\\.rpm$")
+    kept(arch rpm "${CMAKE_MATCH_2}")
   elseif(name MATCHES "^fixedtext-${VERSION}-linux-(.+)\\.tar\\.gz$")
     kept(arch uname "${CMAKE_MATCH_1}")
   endif()
@@ -185,6 +187,8 @@ foreach(name IN LISTS files)
     set(expected program:wasi)
   elseif(name STREQUAL "fixedtext-${VERSION}-win64.zip")
     set(expected program:windows)
+  elseif(name MATCHES "^(apt/dists|dnf/repodata)/")
+    set(expected "")
   else()
     fixedtext_check_fail("${name} is no artifact whose programs are known by its name")
     continue()

@@ -3,11 +3,13 @@
 # each signed with the same throwaway key: an ed25519 key without a
 # passphrase, made for this run at SOURCE_DATE_EPOCH in a GnuPG home of its
 # own, whose agent is stopped at the end. Fails unless both releases are
-# the same, byte for byte, signatures too; their other files the same as
-# the release's under test; their signatures of SHA256SUMS and of the
-# source tarball dated SOURCE_DATE_EPOCH, good for gpgv with that key alone
-# and not without it; and a changed SHA256SUMS refused. Leaves the first in
-# WORK_DIR/one/fixedtext-*/build/release.
+# the same, byte for byte, signatures too; the files that signing leaves
+# alone the same as the release's under test; their signatures of SHA256SUMS
+# and of the source tarball dated SOURCE_DATE_EPOCH, good for gpgv with that
+# key alone and not without it; and a changed SHA256SUMS refused. Leaves the
+# first in WORK_DIR/one/fixedtext-*/build/release, and the key in WORK_DIR:
+# key.gpg and key.asc, its public key, and secret-key.asc, for the tests of
+# the signed repositories.
 # Usage: signed_release.sh CMAKE GPG GPGV SOURCE_TARBALL RELEASE_DIR WORK_DIR EPOCH
 set -u
 [ "$#" -eq 7 ] || { echo "usage: $0 CMAKE GPG GPGV SOURCE_TARBALL RELEASE_DIR WORK_DIR EPOCH" >&2; exit 2; }
@@ -26,7 +28,8 @@ trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPG
     --quick-generate-key 'fixedtext release test <release-test@fixedtext.invalid>' ed25519 sign never \
     >"$work/key.log" 2>&1 || { cat "$work/key.log"; exit 1; }
 key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
-"$gpg" --batch --export "$key" >"$work/key.gpg" || exit 1
+"$gpg" --batch --export "$key" >"$work/key.gpg" && "$gpg" --batch --armor --export "$key" >"$work/key.asc" &&
+    "$gpg" --batch --armor --export-secret-keys "$key" >"$work/secret-key.asc" || exit 1
 
 make_release() {
     mkdir -p "$work/$1" || return 1
@@ -45,12 +48,16 @@ wait "$two" || status=1
 
 one=$(echo "$work"/one/fixedtext-*/build/release)
 two=$(echo "$work"/two/fixedtext-*/build/release)
-listed=$(cd "$one" && ls -A)
-[ "$(cd "$two" && ls -A)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
+listed=$(cd "$one" && find . -type f | sort)
+[ "$(cd "$two" && find . -type f | sort)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
 for file in $listed; do
+    file=${file#./}
     cmp -s "$one/$file" "$two/$file" || { echo "signed twice, $file differs"; status=1; }
+    # Signed: the RPMs, and so the dnf repository's indexes and every list
+    # of digests.
     case $file in
-    *.asc) ;;
+    *.asc | *.rpm | apt/dists/stable/InRelease | apt/dists/stable/Release.gpg | dnf/repodata/* | SHA256SUMS | \
+        *.cdx.json | *.buildinfo) ;;
     *) cmp -s "$one/$file" "$release/$file" || { echo "signed, $file differs from the release's"; status=1; } ;;
     esac
 done
