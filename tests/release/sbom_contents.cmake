@@ -154,7 +154,8 @@ endforeach()
 # What each artifact holds, by its name: a .deb, an RPM or a Linux tarball
 # the program of its own architecture, named as the release names it
 # (ARCHITECTURES), the container image every Linux program, the module the
-# WASI program and the ZIP the Windows one; and the C library of each.
+# WASI program and the ZIP and the installer the Windows one; and the C
+# library of each.
 include("${ARCHITECTURES}")
 set(linux_programs "")
 foreach(arch IN LISTS FIXEDTEXT_ARCHITECTURES)
@@ -185,7 +186,7 @@ foreach(name IN LISTS files)
     set(expected ${linux_programs})
   elseif(name STREQUAL "fixedtext-${VERSION}-wasm32-wasi.wasm")
     set(expected program:wasi)
-  elseif(name STREQUAL "fixedtext-${VERSION}-win64.zip")
+  elseif(name MATCHES "^fixedtext-${VERSION}-win64\\.(zip|msi)$")
     set(expected program:windows)
   elseif(name MATCHES "^(apt/dists|dnf/repodata)/")
     set(expected "")
@@ -214,7 +215,7 @@ foreach(name IN LISTS files)
     if(status OR NOT linked MATCHES "(^|;)pkg:deb/[a-z]+/musl-dev@${musl}\\?arch=${arch}(;|$)")
       fixedtext_check_fail("the program of ${name} links in no musl-dev ${musl} of ${arch}: ${linked}")
     endif()
-  elseif(name MATCHES "win64\\.zip$" AND NOT "system:msvcrt.dll" IN_LIST linked)
+  elseif(name MATCHES "win64\\.(zip|msi)$" AND NOT "system:msvcrt.dll" IN_LIST linked)
     fixedtext_check_fail("the program of ${name} does not depend on msvcrt.dll: ${linked}")
   endif()
 endforeach()
