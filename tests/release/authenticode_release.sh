@@ -43,9 +43,10 @@ wait "$two" || status=1
 
 one=$(echo "$work"/one/fixedtext-*/build/release)
 two=$(echo "$work"/two/fixedtext-*/build/release)
-listed=$(cd "$one" && ls -A)
-[ "$(cd "$two" && ls -A)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
+listed=$(cd "$one" && find . -type f | sort)
+[ "$(cd "$two" && find . -type f | sort)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
 for file in $listed; do
+    file=${file#./}
     cmp -s "$one/$file" "$two/$file" || { echo "signed twice, $file differs"; status=1; }
 done
 
