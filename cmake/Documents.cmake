@@ -13,6 +13,7 @@
 
 include(GNUInstallDirs)
 include(Changelog)
+include(Scripts)
 
 set(FIXEDTEXT_MAN_PAGE "${PROJECT_BINARY_DIR}/fixedtext.1")
 configure_file(doc/fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
@@ -20,9 +21,10 @@ configure_file(doc/fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
 if(WIN32)
   find_program(GROFF_EXECUTABLE groff REQUIRED)
   set(manual "${PROJECT_BINARY_DIR}/fixedtext.txt")
+  fixedtext_script_command(render "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
+    DEFINE "GROFF=${GROFF_EXECUTABLE}" "PAGE=${FIXEDTEXT_MAN_PAGE}" "OUT=${manual}")
   add_custom_command(OUTPUT "${manual}"
-    COMMAND "${CMAKE_COMMAND}" "-DGROFF=${GROFF_EXECUTABLE}" "-DPAGE=${FIXEDTEXT_MAN_PAGE}"
-            "-DOUT=${manual}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
+    COMMAND ${render}
     DEPENDS "${FIXEDTEXT_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
     COMMENT "Rendering the manual as text"
     VERBATIM)

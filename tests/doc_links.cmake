@@ -12,6 +12,7 @@
 # Run with cmake -P, given SOURCE_DIR.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/CheckFailures.cmake")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "doc_links.cmake needs SOURCE_DIR")
@@ -99,8 +100,8 @@ function(anchors_of file)
   set(${var} "${anchors}" PARENT_SCOPE)
 endfunction()
 
-# Checks TARGET, a link in FILE at line LINE, and appends what is wrong with
-# it to the list problems.
+# Checks TARGET, a link in FILE at line LINE, and fails what is wrong with
+# it.
 function(check_link file line target)
   if(target MATCHES "^[A-Za-z][A-Za-z0-9+.-]*:" OR target MATCHES "^//")
     return()  # not relative: a URL, mail address and the like
@@ -124,24 +125,24 @@ function(check_link file line target)
     string(REGEX REPLACE "/$" "" linked "${linked}")
     cmake_path(IS_PREFIX top "${linked}" NORMALIZE inside)
     if(NOT inside)
-      set(problems ${problems} "${where}: leads out of the tree" PARENT_SCOPE)
+      fixedtext_check_fail("${where}: leads out of the tree")
       return()
     elseif(NOT EXISTS "${linked}")
-      set(problems ${problems} "${where}: no such file or folder" PARENT_SCOPE)
+      fixedtext_check_fail("${where}: no such file or folder")
       return()
     endif()
   endif()
   if(anchor STREQUAL "")
     return()
   elseif(NOT linked MATCHES "\\.md$")
-    set(problems ${problems} "${where}: an anchor into a file that has no headings" PARENT_SCOPE)
+    fixedtext_check_fail("${where}: an anchor into a file that has no headings")
     return()
   endif()
   anchors_of("${linked}")
   string(MAKE_C_IDENTIFIER "ANCHORS_${linked}" var)
   set(${var} "${${var}}" PARENT_SCOPE)
   if(NOT anchor IN_LIST ${var})
-    set(problems ${problems} "${where}: no heading has the anchor #${anchor}" PARENT_SCOPE)
+    fixedtext_check_fail("${where}: no heading has the anchor #${anchor}")
   endif()
 endfunction()
 
@@ -149,7 +150,6 @@ file(GLOB documents "${top}/README.md" "${top}/doc/*.md")
 if(NOT documents)
   message(FATAL_ERROR "${top} holds no README.md and no doc/*.md")
 endif()
-set(problems "")
 set(links 0)
 foreach(document IN LISTS documents)
   read_prose("${document}" line)
@@ -191,9 +191,11 @@ foreach(purpose IN ITEMS build test)
   list(TRANSFORM listed APPEND "`")
   list(JOIN listed ", " listed)
   if(NOT readme MATCHES " to ${purpose} \\(([^)]*)\\)")
-    list(APPEND problems "README.md: names no packages \"to ${purpose} (...)\", as doc/prerequisites does: (${listed})")
+    fixedtext_check_fail("README.md: names no packages \"to ${purpose} (...)\", "
+      "as doc/prerequisites does: (${listed})")
   elseif(NOT CMAKE_MATCH_1 STREQUAL listed)
-    list(APPEND problems "README.md: the packages to ${purpose} are (${CMAKE_MATCH_1}), but in doc/prerequisites (${listed})")
+    fixedtext_check_fail("README.md: the packages to ${purpose} are (${CMAKE_MATCH_1}), "
+      "but in doc/prerequisites (${listed})")
   endif()
 endforeach()
 
@@ -201,8 +203,8 @@ endforeach()
 # the first block of code of each, is tests/expected_output's, with a line
 # break after the last line, which the program does not write.
 file(READ "${top}/tests/expected_output" expected)
-# Appends to problems unless the first block of FILE after the text AFTER,
-# from the line START to the line END, shows the expected text.
+# Fails unless the first block of FILE after the text AFTER, from the line
+# START to the line END, shows the expected text.
 function(check_shown file after start end)
   file(READ "${top}/${file}" text)
   set(block "")
@@ -222,18 +224,14 @@ function(check_shown file after start end)
     string(SUBSTRING "${text}" 0 ${at} block)
   endif()
   if(NOT block STREQUAL "${expected}\n")
-    set(problems ${problems}
-      "${file}: the block from ${start} to ${end} after \"${after}\" is \"${block}\", not tests/expected_output's text"
-      PARENT_SCOPE)
+    fixedtext_check_fail(
+      "${file}: the block from ${start} to ${end} after \"${after}\" is \"${block}\", not tests/expected_output's text")
   endif()
 endfunction()
 check_shown(README.md "## Output" "```" "```")
 check_shown(doc/fixedtext.1.in ".SH DESCRIPTION" ".EX" ".EE")
 
 list(LENGTH documents count)
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "what the documents get wrong:\n  ${problems}")
-endif()
-message(STATUS "${links} links in ${count} documents, each leading to its file and heading, "
+fixedtext_check_report("what the documents get wrong"
+  "${links} links in ${count} documents, each leading to its file and heading, "
   "and the README's packages to build and to test are those of doc/prerequisites")

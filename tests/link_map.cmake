@@ -12,6 +12,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/LinkMap.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/CheckFailures.cmake")
 # The child that asks for the owners of OWNERS.
 if(DEFINED OWNERS)
   include("${CMAKE_CURRENT_LIST_DIR}/../cmake/DebianPackages.cmake")
@@ -23,7 +24,6 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 string(ASCII 127 delete)
 set(cases gnu_ld lld_elf lld_wasm)
-set(failures "")
 # Each case in a folder of its own, and again in one whose path has a
 # space, as a tree checked out under "a b" has, in both the absolute paths
 # and the relative ones.
@@ -99,7 +99,7 @@ LOAD linker stubs
     if(NOT files STREQUAL expected)
       list(JOIN files " " files)
       list(JOIN expected " " wanted)
-      list(APPEND failures "${case} in ${folder}: read ${files}, not ${wanted}")
+      fixedtext_check_fail("${case} in ${folder}: read ${files}, not ${wanted}")
     endif()
   endforeach()
 endforeach()
@@ -109,20 +109,17 @@ if(DPKG_QUERY)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DOWNERS=${DPKG_QUERY}" -P "${CMAKE_CURRENT_LIST_FILE}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   if(status OR NOT out MATCHES "owners: dpkg:[a-z0-9]+\n")
-    list(APPEND failures "the owner of ${DPKG_QUERY}: ${out}${err}")
+    fixedtext_check_fail("the owner of ${DPKG_QUERY}: ${out}${err}")
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DOWNERS=${DPKG_QUERY};${lib}/crt1.o" -P "${CMAKE_CURRENT_LIST_FILE}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   string(FIND "${err}" "${lib}/crt1.o" named)
   if(NOT status OR NOT err MATCHES "no Debian package owns" OR named EQUAL -1)
-    list(APPEND failures "a file no package owns, ${lib}/crt1.o, did not stop the owners' search: ${out}${err}")
+    fixedtext_check_fail("a file no package owns, ${lib}/crt1.o, did not stop the owners' search: ${out}${err}")
   endif()
 else()
   message(STATUS "no dpkg-query: the packages of the files are left out")
 endif()
 
-if(failures)
-  list(JOIN failures "\n" failures)
-  message(FATAL_ERROR "${failures}")
-endif()
-message(STATUS "the link maps read, the files' packages found")
+fixedtext_check_report("the link maps or the files' packages read wrongly"
+  "the link maps read, the files' packages found")

@@ -9,6 +9,7 @@
 # Run with cmake -P, given SOURCE_DIR and WORK_DIR.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/CheckFailures.cmake")
 
 foreach(input IN ITEMS SOURCE_DIR WORK_DIR)
   if(NOT ${input})
@@ -54,32 +55,28 @@ file(WRITE "${WORK_DIR}/faulty.json" "${faulty}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -DCHECK=ON "-DPRESETS=${WORK_DIR}/faulty.json" -P "${script}"
   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(REGEX REPLACE "[ \n]+" " " output "${output}")
-set(problems "")
 if(NOT failed)
-  list(APPEND problems "the check passes a file with faults")
+  fixedtext_check_fail("the check passes a file with faults")
 endif()
 foreach(expected IN ITEMS "no build preset armhf" "no package preset armhf"
     "the configure preset s390x differs from its row" "the configure preset sparc64 has no row"
     "the build preset sparc64-fast has no row" "cmake -P cmake/scripts/presets.cmake writes")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
-    list(APPEND problems "the check does not say \"${expected}\"")
+    fixedtext_check_fail("the check does not say \"${expected}\"")
   endif()
 endforeach()
 file(READ "${WORK_DIR}/faulty.json" unchanged)
 if(NOT unchanged STREQUAL faulty)
-  list(APPEND problems "the check writes the file")
+  fixedtext_check_fail("the check writes the file")
 endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DPRESETS=${WORK_DIR}/faulty.json" -P "${script}"
   COMMAND_ERROR_IS_FATAL ANY)
 file(READ "${WORK_DIR}/faulty.json" rewritten)
 if(NOT rewritten STREQUAL written)
-  list(APPEND problems "written again, the faulty copy is not as the script writes the tree's file: "
+  fixedtext_check_fail("written again, the faulty copy is not as the script writes the tree's file: "
     "compare ${WORK_DIR}/faulty.json and ${WORK_DIR}/written.json")
 endif()
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "presets.cmake, on a copy with faults:\n  ${problems}\nIt said: ${output}")
-endif()
-message(STATUS "CMakePresets.json follows cmake/Architectures.cmake, and presets.cmake names and mends "
+fixedtext_check_report("presets.cmake on a copy with faults (it said \"${output}\")"
+  "CMakePresets.json follows cmake/Architectures.cmake, and presets.cmake names and mends "
   "a missing preset, a changed one and those without a row")

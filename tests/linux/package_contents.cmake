@@ -14,6 +14,8 @@
 # TARBALLS, the tarballs. Each package is a path or a pattern, which must
 # match.
 
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
+
 set(table
   # file                             upstream debian rpm
   bin/fixedtext                      yes      yes    yes
@@ -37,7 +39,6 @@ while(table)
   endforeach()
 endwhile()
 
-set(failures "")
 # check(WHAT PREFIX KIND FOUND...): the files FOUND are KIND's under PREFIX.
 function(check what prefix kind)
   set(expected "")
@@ -53,7 +54,7 @@ function(check what prefix kind)
   else()
     list(JOIN found "\n  " found)
     list(JOIN expected "\n  " expected)
-    set(failures "${failures}${what} holds\n  ${found}\nnot\n  ${expected}\n" PARENT_SCOPE)
+    fixedtext_check_fail("${what} holds\n  ${found}\nnot\n  ${expected}")
   endif()
 endfunction()
 
@@ -116,10 +117,10 @@ foreach(package IN LISTS RPMS)
   list(FILTER others EXCLUDE REGEX "^rpmlib\\(")
   if(LINKAGE STREQUAL "static" AND others)
     list(JOIN others ", " others)
-    string(APPEND failures "${name} requires ${others}, not only rpmlib(...)\n")
+    fixedtext_check_fail("${name} requires ${others}, not only rpmlib(...)")
   elseif(LINKAGE STREQUAL "dynamic" AND NOT others MATCHES "(^|;)libc\\.so")
     list(JOIN requires ", " requires)
-    string(APPEND failures "${name} requires ${requires}, and not the C library\n")
+    fixedtext_check_fail("${name} requires ${requires}, and not the C library")
   endif()
 endforeach()
 
@@ -131,6 +132,4 @@ foreach(tarball IN LISTS TARBALLS)
   check("${name}" "${top}/" upstream ${files})
 endforeach()
 
-if(failures)
-  message(FATAL_ERROR "${failures}")
-endif()
+fixedtext_check_report("an install or a package is wrong")

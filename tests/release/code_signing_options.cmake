@@ -9,13 +9,13 @@
 
 # An empty option is an element of the table of cases too.
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/folder")
 file(WRITE "${WORK_DIR}/cert.pem" "")
 file(WRITE "${WORK_DIR}/key.pem" "")
 set(cert "${WORK_DIR}/cert.pem")
 set(key "${WORK_DIR}/key.pem")
-set(failures "")
 set(cases
   # certificate        key                  configure says
   "${cert}"            ""                   "FIXEDTEXT_CODE_SIGNING_KEY is \"\", not a file"
@@ -41,11 +41,9 @@ while(cases)
     set(stopped ON)
   endif()
   if(status AND NOT stopped OR NOT status AND stopped OR found EQUAL -1)
-    string(APPEND failures "\n  certificate \"${certificate}\", key \"${private_key}\": "
+    fixedtext_check_fail("certificate \"${certificate}\", key \"${private_key}\": "
       "exit ${status}, without \"${expected}\":\n${out}${err}")
   endif()
 endwhile()
-if(failures)
-  message(FATAL_ERROR "The release's Authenticode options:${failures}")
-endif()
-message(STATUS "The release's Authenticode options: each wrong pair stops configure, naming the option")
+fixedtext_check_report("The release's Authenticode options"
+  "The release's Authenticode options: each wrong pair stops configure, naming the option")

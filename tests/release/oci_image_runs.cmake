@@ -14,6 +14,7 @@
 # that an unprivileged sandbox allows.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 
 get_filename_component(WORK_DIR "${WORK_DIR}" ABSOLUTE)
 get_filename_component(IMAGE "${IMAGE}" ABSOLUTE)
@@ -51,7 +52,6 @@ endif()
 set(runs
   "--rm|"
   "--rm,--read-only,--cap-drop,all,--network,none|--help,-,x y")
-set(failures "")
 foreach(run IN LISTS runs)
   string(REPLACE "|" ";" run "${run}")
   list(GET run 0 options)
@@ -63,10 +63,8 @@ foreach(run IN LISTS runs)
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status STREQUAL "0" OR NOT out STREQUAL text OR NOT err STREQUAL "")
     list(JOIN command " " command)
-    string(APPEND failures "\n  podman ${command}: "
+    fixedtext_check_fail("podman ${command}: "
       "exited ${status}, wrote '${out}' and '${err}' on standard error")
   endif()
 endforeach()
-if(failures)
-  message(FATAL_ERROR "${IMAGE}:${failures}")
-endif()
+fixedtext_check_report("${IMAGE}")
