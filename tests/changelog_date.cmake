@@ -49,18 +49,8 @@ function(write_changelog file newest older)
   file(WRITE "${file}" "${text}")
 endfunction()
 function(read_date file result_variable)
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DMODULE=${MODULE}" "-DREAD=${file}"
-                          -P "${CMAKE_CURRENT_LIST_FILE}"
-    OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    # As one line: cmake wraps its messages.
-    string(REGEX REPLACE "[ \n]+" " " error "${error}")
-    set(${result_variable} "error: ${error}" PARENT_SCOPE)
-  elseif(output MATCHES "^-- ([^\n]*)\n$")
-    set(${result_variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  else()
-    set(${result_variable} "unreadable output: ${output}" PARENT_SCOPE)
-  endif()
+  fixedtext_check_run(result "${CMAKE_CURRENT_LIST_FILE}" "-DMODULE=${MODULE}" "-DREAD=${file}")
+  set(${result_variable} "${result}" PARENT_SCOPE)
 endfunction()
 function(dpkg_timestamp file result_variable)
   execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${file}" -STimestamp

@@ -72,18 +72,9 @@ endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 function(built_for command readelf result_variable)
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DMODULE=${MODULE}" "-DWORK_DIR=${WORK_DIR}/probe"
-                          "-DCASE=${command}" "-DREADELF=${readelf}" -P "${CMAKE_CURRENT_LIST_FILE}"
-    OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    # As one line: cmake wraps its messages.
-    string(REGEX REPLACE "[ \n]+" " " error "${error}")
-    set(${result_variable} "error: ${error}" PARENT_SCOPE)
-  elseif(output MATCHES "^-- ([^\n]*)\n$")
-    set(${result_variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  else()
-    set(${result_variable} "unreadable output: ${output}" PARENT_SCOPE)
-  endif()
+  fixedtext_check_run(result "${CMAKE_CURRENT_LIST_FILE}" "-DMODULE=${MODULE}" "-DWORK_DIR=${WORK_DIR}/probe"
+    "-DCASE=${command}" "-DREADELF=${readelf}")
+  set(${result_variable} "${result}" PARENT_SCOPE)
 endfunction()
 
 set(checked 0)

@@ -25,30 +25,10 @@ certificate() {
 certificate 'fixedtext release test' signing
 certificate 'another signer' other
 
-make_release() {
-    mkdir -p "$work/$1" || return 1
-    (
-        cd "$work/$1" && tar -xzf "$tarball" && cd fixedtext-* &&
-            "$cmake" --preset release -DBUILD_TESTING=OFF "-DFIXEDTEXT_CODE_SIGNING_CERT=$work/signing.pem" \
-                "-DFIXEDTEXT_CODE_SIGNING_KEY=$work/signing.key" &&
-            "$cmake" --build --preset release
-    ) >"$work/$1/log" 2>&1 || { cat "$work/$1/log"; echo "the signed release in $work/$1 failed"; return 1; }
-}
-make_release one & one=$!
-make_release two & two=$!
+. "$(dirname "$0")/signed_twice.sh"
+signed_twice "-DFIXEDTEXT_CODE_SIGNING_CERT=$work/signing.pem" "-DFIXEDTEXT_CODE_SIGNING_KEY=$work/signing.key"
 status=0
-wait "$one" || status=1
-wait "$two" || status=1
-[ "$status" -eq 0 ] || exit 1
-
-one=$(echo "$work"/one/fixedtext-*/build/release)
-two=$(echo "$work"/two/fixedtext-*/build/release)
-listed=$(cd "$one" && find . -type f | sort)
-[ "$(cd "$two" && find . -type f | sort)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
-for file in $listed; do
-    file=${file#./}
-    cmp -s "$one/$file" "$two/$file" || { echo "signed twice, $file differs"; status=1; }
-done
+same_files
 
 zip=$(echo "$one"/fixedtext-*-win64.zip)
 msi=$(echo "$one"/fixedtext-*-win64.msi)

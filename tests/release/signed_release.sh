@@ -33,28 +33,11 @@ key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-
 "$gpg" --batch --export "$key" >"$work/key.gpg" && "$gpg" --batch --armor --export "$key" >"$work/key.asc" &&
     "$gpg" --batch --armor --export-secret-keys "$key" >"$work/secret-key.asc" || exit 1
 
-make_release() {
-    mkdir -p "$work/$1" || return 1
-    (
-        cd "$work/$1" && tar -xzf "$tarball" && cd fixedtext-* &&
-            "$cmake" --preset release -DBUILD_TESTING=OFF "-DFIXEDTEXT_SIGNING_KEY=$key" &&
-            "$cmake" --build --preset release
-    ) >"$work/$1/log" 2>&1 || { cat "$work/$1/log"; echo "the signed release in $work/$1 failed"; return 1; }
-}
-make_release one & one=$!
-make_release two & two=$!
+. "$(dirname "$0")/signed_twice.sh"
+signed_twice "-DFIXEDTEXT_SIGNING_KEY=$key"
 status=0
-wait "$one" || status=1
-wait "$two" || status=1
-[ "$status" -eq 0 ] || exit 1
-
-one=$(echo "$work"/one/fixedtext-*/build/release)
-two=$(echo "$work"/two/fixedtext-*/build/release)
-listed=$(cd "$one" && find . -type f | sort)
-[ "$(cd "$two" && find . -type f | sort)" = "$listed" ] || { echo "$two holds other files than $one"; status=1; }
+same_files
 for file in $listed; do
-    file=${file#./}
-    cmp -s "$one/$file" "$two/$file" || { echo "signed twice, $file differs"; status=1; }
     # Signed: the RPMs, and so the dnf repository's indexes and every list
     # of digests.
     case $file in
