@@ -6,12 +6,18 @@
 # libraries) and Debian's cross compilers, each with GNU readelf and with
 # llvm-readelf where it is found; and the compilers it rejects, one that
 # cannot compile and one that makes no ELF file. A compiler that is not
-# found leaves its cases out and says so.
+# found leaves its cases out and says so. The build's own compiler has
+# cases on every machine, whatever else is installed: alone and with LTO,
+# for the row of the architecture it is known to build for, and the two
+# rejections.
 #
-# Run with cmake -P, given MODULE (cmake/Architectures.cmake) and WORK_DIR,
-# a folder of its own. Given CASE, a compiler and its flags, and READELF
-# instead, it prints what that compiler builds for, so that a compiler the
-# module rejects ends only that run.
+# Run with cmake -P, given MODULE (cmake/Architectures.cmake), WORK_DIR, a
+# folder of its own, CXX, the build's compiler, CXX_TARGET, its target
+# option (clang's --target=, or empty), and ARCH, the Debian architecture it builds for, which a
+# cross build names; empty for a native one, where dpkg says it (or, on a
+# machine without dpkg, uname -m). Given CASE, a compiler and its flags,
+# and READELF instead, it prints what that compiler builds for, so that a
+# compiler the module rejects ends only that run.
 
 cmake_minimum_required(VERSION 3.25)
 include("${MODULE}")
@@ -57,6 +63,30 @@ set(gnu
   "i686-linux-gnu-g++|i386|32-bit LSB ELF machine 3"
   "powerpc64le-linux-gnu-g++|ppc64el|64-bit LSB ELF machine 21"
   "s390x-linux-gnu-g++|s390x|64-bit MSB ELF machine 22")
+
+# The build's own compiler, and what it builds for as told apart from the
+# module: by the build's preset, by dpkg or by the kernel.
+if(NOT ARCH)
+  find_program(DPKG dpkg)
+  if(DPKG)
+    execute_process(COMMAND "${DPKG}" --print-architecture OUTPUT_VARIABLE ARCH
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  else()
+    cmake_host_system_information(RESULT processor QUERY OS_PLATFORM)
+    fixedtext_architecture_of("${processor}" ARCH)
+  endif()
+endif()
+string(STRIP "${CXX} ${CXX_TARGET}" native)
+if(ARCH IN_LIST FIXEDTEXT_ARCHITECTURES)
+  fixedtext_architecture("${ARCH}" row)
+  set(programs "${row_ELF_CLASS}-bit ${row_ELF_DATA} ELF machine ${row_ELF_MACHINE}")
+  if(row_ARM_ARCH)
+    string(APPEND programs ", ARM ${row_ARM_ARCH} ${row_ARM_FLOAT}-float")
+  endif()
+  list(APPEND gnu "${native}|${ARCH}|${programs}" "${native} -flto -O2|${ARCH}|${programs}")
+else()
+  message(STATUS "${native} builds for ${ARCH}, which has no row; its own cases are the rejections")
+endif()
 
 find_program(READELF_GNU readelf)
 find_program(READELF_LLVM llvm-readelf)
@@ -109,23 +139,22 @@ endif()
 # A compiler that cannot compile the probe, and one that builds no ELF
 # programs: errors, not an architecture of none.
 set(errors
-  "clang++ --target=x86_64-linux-gnu -fno-such-option|cannot compile a probe"
-  "clang++ --target=x86_64-w64-windows-gnu|compiles no ELF object file")
+  "${native} -fno-such-option|cannot compile a probe"
+  "${native} -S|compiles no ELF object file")
 if(COMPILER_clang__)
-  foreach(case IN LISTS errors)
-    string(REPLACE "|" ";" case "${case}")
-    list(POP_FRONT case command expected)
-    separate_arguments(command UNIX_COMMAND "${command}")
-    built_for("${command}" "${READELF_GNU}" got)
-    if(NOT got MATCHES "^error: .*${expected}")
-      list(JOIN command " " command)
-      fixedtext_check_fail("${command}: ${got}, not an error saying \"${expected}\"")
-    endif()
-  endforeach()
+  list(APPEND errors "clang++ --target=x86_64-w64-windows-gnu|compiles no ELF object file")
 endif()
+foreach(case IN LISTS errors)
+  string(REPLACE "|" ";" case "${case}")
+  list(POP_FRONT case command expected)
+  separate_arguments(command UNIX_COMMAND "${command}")
+  built_for("${command}" "${READELF_GNU}" got)
+  if(NOT got MATCHES "^error: .*${expected}")
+    list(JOIN command " " command)
+    fixedtext_check_fail("${command}: ${got}, not an error saying \"${expected}\"")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
 
-if(checked EQUAL 0)
-  message(FATAL_ERROR "no compiler of the cases found (Debian: clang, g++-TRIPLET)")
-endif()
 fixedtext_check_report("what the compiler builds for, read wrongly"
-  "${checked} compilers and flags, each for its row or none")
+  "${checked} compilers and flags, each for its row or none, or rejected")
