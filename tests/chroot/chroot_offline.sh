@@ -1,8 +1,10 @@
 #!/bin/sh
-# Checks when chroot.sh skips the tests in the i386 chroot: only when apt
-# could not reach Debian's archive, or this machine's sources name none,
-# and never under CI=true; and that a chroot made the same way is kept, and
-# one made another way made again. apt-get and mmdebstrap are played by
+# Checks when chroot.sh skips the tests in a chroot: only when apt could
+# not reach Debian's archive, or this machine's sources name none, and
+# never under CI=true; that a chroot made the same way is kept, and one
+# made another way made again; and which archive a suite comes from: its
+# own sources with their updates, else the archive of this machine's
+# release. apt-get and mmdebstrap are played by
 # commands that print what they would and exit as they would; each case
 # that skips runs a test through chroot.sh, which must find the note.
 # Usage: chroot_offline.sh CHROOT_SH WORK_DIR
@@ -26,18 +28,18 @@ printf '%b\n' "$FAKE_OUTPUT"
 exit "$FAKE_STATUS"
 EOF
 chmod +x "$folder/bin/apt-get" "$folder/bin/mmdebstrap" || exit 1
-printf '%s\n' '# the packages' 'build: cmake g++' 'test: strace' 'windows: wine64' >"$folder/prerequisites"
 chroot="$folder/chroot"
 archive=http://archive.invalid/debian
 fetch="E: Failed to fetch $archive/dists/bookworm/InRelease "
 failed=0
 
-# Each case: its name, CI's value, the sources apt lists (bookworm and its
-# security updates beside trixie, bookworm alone, or none), what mmdebstrap
-# prints (\n for a line break) and its status, then the status of the make
-# and of a test (- for one that must find no note), and how often
-# mmdebstrap ran. The chroot of a case is that of the case before.
-while IFS='|' read -r name ci sources output mmdebstrap_status make_status test_status calls; do
+# Each case: its name, CI's value, the suite, the sources apt lists
+# (bookworm and its security updates beside trixie, bookworm alone, or
+# none), what mmdebstrap prints (\n for a line break) and its status, then
+# the status of the make and of a test (- for one that must find no note),
+# and how often mmdebstrap ran. The chroot of a case is that of the case
+# before; a case named made-SOURCES checks the sources it was made from.
+while IFS='|' read -r name ci suite sources output mmdebstrap_status make_status test_status calls; do
     case $sources in
     two) sources="bookworm $archive/ bookworm main\nbookworm-security $archive-security/ bookworm-security main\ntrixie $archive/ trixie main" ;;
     one) sources="bookworm $archive/ bookworm main" ;;
@@ -45,20 +47,25 @@ while IFS='|' read -r name ci sources output mmdebstrap_status make_status test_
     esac
     rm -f "$folder/calls"
     log=$(CI=$ci FAKE_SOURCES=$sources FAKE_OUTPUT=$output FAKE_STATUS=$mmdebstrap_status FAKE_CALLS="$folder/calls" \
-        sh "$script" make "$chroot" "$folder/bin/apt-get" "$folder/bin/mmdebstrap" bookworm "$folder/prerequisites" \
-        build test 2>&1)
+        sh "$script" make "$chroot" "$folder/bin/apt-get" "$folder/bin/mmdebstrap" "$suite" i386 cmake,g++,strace \
+        --variant=apt 2>&1)
     status=$?
     [ "$status" -eq "$make_status" ] ||
         { echo "$name: the make exited $status, not $make_status: $log"; failed=1; }
     ran=0
     [ ! -f "$folder/calls" ] || ran=$(wc -l <"$folder/calls")
     [ "$ran" -eq "$calls" ] || { echo "$name: mmdebstrap ran $ran times, not $calls"; failed=1; }
-    if [ "$name" = made ]; then
-        made="--variant=apt --architectures=i386 --include=cmake,g++,strace bookworm $chroot/root.new"
-        made="$made deb $archive/ bookworm main deb $archive-security/ bookworm-security main"
+    case $name in
+    made-*)
+        made="--architectures=i386 --include=cmake,g++,strace --variant=apt $suite $chroot/root.new"
+        case $name in
+        made-own) made="$made deb $archive/ bookworm main deb $archive-security/ bookworm-security main" ;;
+        made-archive) made="$made deb $archive/ trixie main" ;;
+        esac
         [ "$(cat "$folder/calls")" = "$made" ] ||
             { echo "$name: mmdebstrap was called as: $(cat "$folder/calls"), not $made"; failed=1; }
-    fi
+        ;;
+    esac
     if [ "$test_status" = - ]; then
         [ ! -f "$chroot/not-made" ] || { echo "$name: the make left a note: $log"; failed=1; }
         continue
@@ -66,23 +73,24 @@ while IFS='|' read -r name ci sources output mmdebstrap_status make_status test_
     log=$(sh "$script" run "$chroot" "$folder/run" run source cmake tests.json 2>&1)
     status=$?
     case $status:$log in
-    77:"the i386 chroot is not made: "*"; skipping the tests in it") ;;
+    77:"the $suite i386 chroot is not made: "*"; skipping the tests in it") ;;
     *) echo "$name: a test exited $status, not 77: $log"; failed=1 ;;
     esac
 done <<CASES
-made||two|I: success|0|0|-|1
-kept||two|E: mmdebstrap failed to run|1|0|-|0
-kept_under_ci|true|two|E: mmdebstrap failed to run|1|0|-|0
-other_sources||one|I: success|0|0|-|1
-no_sources||none|I: success|0|77|77|0
-no_sources_under_ci|true|none|I: success|0|1|-|0
-unresolved||two|${fetch} Temporary failure resolving 'archive.invalid'\nE: mmdebstrap failed to run|25|77|77|1
-refused||two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1). - connect (111: Connection refused)|25|77|77|1
-timed_out||two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1), connection timed out|25|77|77|1
-broken_download||two|E: Failed to fetch $archive/pool/main/c/cmake/cmake_3.25.1-1_i386.deb  Connection failed [IP: 192.0.2.1 80]|25|77|77|1
-refused_under_ci|true|two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1). - connect (111: Connection refused)|25|1|-|1
-not_found||two|${fetch} 404  Not Found [IP: 192.0.2.1 80]|25|1|-|1
-no_such_package||two|E: Unable to locate package strace|25|1|-|1
-no_reason||two|E: mmdebstrap failed to run|25|1|-|1
+made-own||bookworm|two|I: success|0|0|-|1
+kept||bookworm|two|E: mmdebstrap failed to run|1|0|-|0
+kept_under_ci|true|bookworm|two|E: mmdebstrap failed to run|1|0|-|0
+other_sources||bookworm|one|I: success|0|0|-|1
+made-archive||trixie|one|I: success|0|0|-|1
+no_sources||bookworm|none|I: success|0|77|77|0
+no_sources_under_ci|true|bookworm|none|I: success|0|1|-|0
+unresolved||bookworm|two|${fetch} Temporary failure resolving 'archive.invalid'\nE: mmdebstrap failed to run|25|77|77|1
+refused||bookworm|two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1). - connect (111: Connection refused)|25|77|77|1
+timed_out||bookworm|two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1), connection timed out|25|77|77|1
+broken_download||bookworm|two|E: Failed to fetch $archive/pool/main/c/cmake/cmake_3.25.1-1_i386.deb  Connection failed [IP: 192.0.2.1 80]|25|77|77|1
+refused_under_ci|true|bookworm|two|${fetch} Could not connect to archive.invalid:80 (192.0.2.1). - connect (111: Connection refused)|25|1|-|1
+not_found||bookworm|two|${fetch} 404  Not Found [IP: 192.0.2.1 80]|25|1|-|1
+no_such_package||bookworm|two|E: Unable to locate package strace|25|1|-|1
+no_reason||bookworm|two|E: mmdebstrap failed to run|25|1|-|1
 CASES
 exit "$failed"

@@ -1,10 +1,14 @@
 # Fails unless the workflow run in the chroot had the very tests of the
 # same preset on this machine, by name, and every one of them passed: none
-# missing, none more, none skipped or not run.
+# missing, none more, none skipped or not run. With ALLOW_MISSING, in a
+# chroot that holds fewer tools than this machine, a test of this
+# machine's may be missing, provided configure said in the log what it
+# leaves out for want of a tool; those lines and the tests are shown.
 #
 # Run with cmake -P, given EXPECTED and LISTED, the tests of this machine's
-# build and of the chroot's as `ctest --show-only=json-v1` gives them, and
-# LOG, the workflow's output, in which CTest says how each test ended.
+# build and of the chroot's as `ctest --show-only=json-v1` gives them, LOG,
+# the workflow's output, in which CTest says how each test ended, and
+# ALLOW_MISSING (ON or OFF).
 
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 
@@ -32,9 +36,24 @@ set(missing "${expected}")
 list(REMOVE_ITEM missing ${listed})
 set(extra "${listed}")
 list(REMOVE_ITEM extra ${expected})
+# Configure's words for what it leaves out: "fixedtext: X not found
+# (Debian: P); leaving out ...", and the like.
+file(STRINGS "${LOG}" left_out REGEX "^-- fixedtext: .*(not found|leav|left out)")
+list(REMOVE_DUPLICATES left_out)
+list(JOIN left_out "\n" left_out)
+if(left_out)
+  message(STATUS "configure in the chroot:\n${left_out}")
+endif()
 if(missing)
   list(JOIN missing "\n  " missing)
-  fixedtext_check_fail("tests of this machine's build that the chroot's lacks:\n  ${missing}")
+  if(NOT ALLOW_MISSING)
+    fixedtext_check_fail("tests of this machine's build that the chroot's lacks:\n  ${missing}")
+  elseif(NOT left_out)
+    fixedtext_check_fail("tests of this machine's build that the chroot's lacks, and configure named "
+      "nothing it left out:\n  ${missing}")
+  else()
+    message(STATUS "tests of this machine's build left out in the chroot:\n  ${missing}")
+  endif()
 endif()
 if(extra)
   list(JOIN extra "\n  " extra)
@@ -70,5 +89,9 @@ if(unreported)
 endif()
 
 list(LENGTH passed count)
-fixedtext_check_report("the workflow in the chroot"
-  "all ${count} tests of this machine's build passed in the chroot, by the same names, none skipped")
+if(ALLOW_MISSING)
+  fixedtext_check_report("the workflow in the chroot" "all ${count} tests of the chroot's build passed, none skipped")
+else()
+  fixedtext_check_report("the workflow in the chroot"
+    "all ${count} tests of this machine's build passed in the chroot, by the same names, none skipped")
+endif()
