@@ -3,47 +3,93 @@
 # against each package's own copyright file:
 #
 #   fixedtext_licence_table(TABLE PREFIX)
-#     sets PREFIX_packages to the table's packages, in its order, and for
-#     each PACKAGE: PREFIX_PACKAGE, its SPDX licence expression; and either
-#     PREFIX_PACKAGE_sha256, or PREFIX_PACKAGE_built, a list of NAME:FOLDER.
+#     sets PREFIX_rows to the table's rows, each by its PACKAGE, in its
+#     order, and for each ROW: PREFIX_ROW, its SPDX licence expression;
+#     PREFIX_ROW_sha256, the digests it gives, and PREFIX_ROW_built, its
+#     NAME:FOLDER, each a list, either empty.
+#   fixedtext_licence_row(VARIABLE PREFIX PACKAGE)
+#     the row that names the package PACKAGE, or nothing where none does;
+#     every reader of the table asks it. Stops where two rows name it.
 #   fixedtext_licence_built(VARIABLE PREFIX PACKAGE FILE)
 #     the folders that the row of PACKAGE says FILE, linked in, is built
-#     from; nothing where it names none, or where the row has a SHA-256.
+#     from; nothing where it names none.
 #   fixedtext_copyright_pattern(VARIABLE PATTERN)
 #     a pattern of a copyright file as a regular expression.
-#   fixedtext_licence_review(VARIABLE PREFIX PACKAGE COPYRIGHT)
-#     sets VARIABLE to what is wrong with the row of PACKAGE, given its
-#     copyright file COPYRIGHT, or to nothing where the row holds.
+#   fixedtext_licence_review(WRONG CHANGED PREFIX PACKAGE COPYRIGHT)
+#     sets WRONG to what is wrong with the row of PACKAGE, given its
+#     copyright file COPYRIGHT, or to nothing where the row holds; and
+#     CHANGED, where the row holds but COPYRIGHT is none of the files it
+#     gives the digest of, to what says so: Debian changed the file, which
+#     a build takes as it is and a release only once it is reviewed.
+#   fixedtext_licence_of(VARIABLE PREFIX PACKAGE COPYRIGHT)
+#     the release's: sets VARIABLE to the licence of PACKAGE, and stops
+#     where no row names it, where its row does not hold against COPYRIGHT
+#     or where COPYRIGHT changed since its review.
 #
-# A row is PACKAGE REVIEWED EXPRESSION. Where the copyright file is not in
-# Debian's machine-readable format, REVIEWED is its SHA-256, and a changed
-# file is a row to review again. Where it is, REVIEWED says what the
-# package's files that a link takes in are built from: NAME:FOLDER, comma
-# separated, a file name (a pattern, as the copyright file's) and a folder
-# of the source package; and each identifier of EXPRESSION must be the
-# licence of the stanza that covers one of its folders.
+# A row is PACKAGE REVIEWED EXPRESSION. PACKAGE names the package, or the
+# packages, N standing for a version number and ARCH for a Debian
+# architecture: libgcc-N-dev names the libgcc of each GCC. REVIEWED is
+# comma separated, each entry a SHA-256 or NAME:FOLDER. Where the copyright
+# file is not in Debian's machine-readable format, it must be one of the
+# files whose SHA-256 the row gives, as reviewed: one for each version of
+# the file, as its packages' versions differ. Where it is, NAME:FOLDER says
+# what the package's files that a link takes in are built from: a file
+# name (a pattern, as the copyright file's) and a folder of the source
+# package; and each identifier of EXPRESSION must be the licence of the
+# stanza that covers one of its folders, Debian's short names read as
+# SPDX's, and LicenseRef-NAME as Debian's NAME.
 
 function(fixedtext_licence_table table prefix)
-  file(STRINGS "${table}" rows REGEX "^[^#]")
-  set(packages "")
-  foreach(row IN LISTS rows)
-    if(NOT row MATCHES "^([a-z0-9][a-z0-9+.-]*) +([^ ]+) +([^ ].*)$")
-      message(FATAL_ERROR "fixedtext: ${table}: not PACKAGE REVIEWED EXPRESSION: ${row}")
+  file(STRINGS "${table}" lines REGEX "^[^#]")
+  set(rows "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([a-zA-Z0-9][a-zA-Z0-9+.-]*) +([^ ]+) +([^ ].*)$")
+      message(FATAL_ERROR "fixedtext: ${table}: not PACKAGE REVIEWED EXPRESSION: ${line}")
     endif()
-    set(package "${CMAKE_MATCH_1}")
+    set(row "${CMAKE_MATCH_1}")
     set(reviewed "${CMAKE_MATCH_2}")
-    list(APPEND packages "${package}")
-    set("${prefix}_${package}" "${CMAKE_MATCH_3}" PARENT_SCOPE)
-    if(reviewed MATCHES "^[0-9a-f]+$")
-      set("${prefix}_${package}_sha256" "${reviewed}" PARENT_SCOPE)
-    elseif(reviewed MATCHES "^[^:,]+:[^:,]+(,[^:,]+:[^:,]+)*$")
-      string(REPLACE "," ";" reviewed "${reviewed}")
-      set("${prefix}_${package}_built" "${reviewed}" PARENT_SCOPE)
-    else()
-      message(FATAL_ERROR "fixedtext: ${table}: ${package}: neither a SHA-256 nor NAME:FOLDER,...: ${reviewed}")
+    set(expression "${CMAKE_MATCH_3}")
+    string(REGEX REPLACE "ARCH|N" "" bare "${row}")
+    if(NOT bare MATCHES "^[a-z0-9+.-]*$")
+      message(FATAL_ERROR "fixedtext: ${table}: ${row}: a package's name is lower case, but for N and ARCH")
+    endif()
+    string(REGEX REPLACE "([.+])" "\\\\\\1" regex "${row}")
+    string(REPLACE "ARCH" "[a-z0-9]+" regex "${regex}")
+    string(REPLACE "N" "[0-9]+([.][0-9]+)*" regex "${regex}")
+    string(REPLACE "," ";" entries "${reviewed}")
+    set(digests "")
+    set(built "")
+    foreach(entry IN LISTS entries)
+      string(LENGTH "${entry}" length)
+      if(entry MATCHES "^[^:]+:[^:]+$")
+        list(APPEND built "${entry}")
+      elseif(entry MATCHES "^[0-9a-f]+$" AND length EQUAL 64)
+        list(APPEND digests "${entry}")
+      else()
+        message(FATAL_ERROR "fixedtext: ${table}: ${row}: neither a SHA-256 nor NAME:FOLDER: ${entry}")
+      endif()
+    endforeach()
+    list(APPEND rows "${row}")
+    set("${prefix}_${row}" "${expression}" PARENT_SCOPE)
+    set("${prefix}_${row}_sha256" "${digests}" PARENT_SCOPE)
+    set("${prefix}_${row}_built" "${built}" PARENT_SCOPE)
+    set("${prefix}_${row}_regex" "^${regex}$" PARENT_SCOPE)
+  endforeach()
+  set("${prefix}_rows" "${rows}" PARENT_SCOPE)
+  set("${prefix}_table" "${table}" PARENT_SCOPE)
+endfunction()
+
+function(fixedtext_licence_row variable prefix package)
+  set(found "")
+  foreach(row IN LISTS ${prefix}_rows)
+    if(package MATCHES "${${prefix}_${row}_regex}")
+      if(found)
+        message(FATAL_ERROR "fixedtext: ${${prefix}_table}: the rows ${found} and ${row} both name ${package}")
+      endif()
+      set(found "${row}")
     endif()
   endforeach()
-  set("${prefix}_packages" "${packages}" PARENT_SCOPE)
+  set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
 # A pattern's * is any text, / too, and its ? any one character.
@@ -55,9 +101,10 @@ function(fixedtext_copyright_pattern variable pattern)
 endfunction()
 
 function(fixedtext_licence_built variable prefix package file)
+  fixedtext_licence_row(row ${prefix} "${package}")
   get_filename_component(name "${file}" NAME)
   set(folders "")
-  foreach(built IN LISTS ${prefix}_${package}_built)
+  foreach(built IN LISTS ${prefix}_${row}_built)
     string(REGEX MATCH "^([^:]+):(.+)$" built "${built}")
     set(folder "${CMAKE_MATCH_2}")
     fixedtext_copyright_pattern(pattern "${CMAKE_MATCH_1}")
@@ -69,19 +116,34 @@ function(fixedtext_licence_built variable prefix package file)
 endfunction()
 
 # Debian's names of licences whose SPDX identifiers are not the same but
-# for case.
+# for case, beside the GPL's family, which _fixedtext_licence_ids reads.
 set(_fixedtext_debian_licence_APACHE-2-LLVM-EXCEPTIONS "Apache-2.0 WITH LLVM-exception")
 
-# The identifiers of a licence expression, SPDX's or a copyright file's.
+# The identifiers of a licence expression, SPDX's or a copyright file's:
+# Debian's GPL-2+ is SPDX's GPL-2.0-or-later, its LGPL-2.1 LGPL-2.1-only;
+# LicenseRef-NAME, which SPDX leaves to us, is Debian's NAME.
 function(_fixedtext_licence_ids variable expression)
   string(REGEX MATCHALL "[^ \t(),]+" words "${expression}")
   set(ids "")
   foreach(word IN LISTS words)
     string(TOUPPER "${word}" upper)
-    if(DEFINED "_fixedtext_debian_licence_${upper}")
+    if(upper MATCHES "^LICENSEREF-(.+)$")
+      string(LENGTH "LicenseRef-" length)
+      string(SUBSTRING "${word}" ${length} -1 word)
+    elseif(DEFINED "_fixedtext_debian_licence_${upper}")
       _fixedtext_licence_ids(word "${_fixedtext_debian_licence_${upper}}")
     elseif(upper MATCHES "^(AND|OR|WITH)$")
       continue()
+    elseif(upper MATCHES "^(A?GPL|LGPL|GFDL)-([0-9]+)([.][0-9]+)?([+]?)$")
+      set(minor "${CMAKE_MATCH_3}")
+      if(NOT minor)
+        set(minor ".0")
+      endif()
+      set(later "-only")
+      if(CMAKE_MATCH_4)
+        set(later "-or-later")
+      endif()
+      set(word "${CMAKE_MATCH_1}-${CMAKE_MATCH_2}${minor}${later}")
     endif()
     list(APPEND ids ${word})
   endforeach()
@@ -129,25 +191,42 @@ function(_fixedtext_copyright_stanzas variable copyright)
   set(${variable} "${stanzas}" PARENT_SCOPE)
 endfunction()
 
-function(fixedtext_licence_review variable prefix package copyright)
-  set(expression "${${prefix}_${package}}")
-  set(digest "${${prefix}_${package}_sha256}")
-  if(NOT EXISTS "${copyright}")
-    set(${variable} "no copyright file ${copyright}" PARENT_SCOPE)
+function(fixedtext_licence_review wrong_variable changed_variable prefix package copyright)
+  set(${wrong_variable} "" PARENT_SCOPE)
+  set(${changed_variable} "" PARENT_SCOPE)
+  fixedtext_licence_row(row ${prefix} "${package}")
+  if(NOT row)
+    set(${wrong_variable} "no row of ${${prefix}_table} names ${package}" PARENT_SCOPE)
     return()
   endif()
+  set(expression "${${prefix}_${row}}")
+  set(digests "${${prefix}_${row}_sha256}")
+  set(folders "${${prefix}_${row}_built}")
+  if(NOT EXISTS "${copyright}")
+    set(${wrong_variable} "no copyright file ${copyright}" PARENT_SCOPE)
+    return()
+  endif()
+  file(SHA256 "${copyright}" actual)
+  list(JOIN digests " " reviewed)
   file(STRINGS "${copyright}" format LIMIT_COUNT 1)
   if(NOT format MATCHES "^Format: *https?://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/?$")
-    file(SHA256 "${copyright}" actual)
-    if(NOT digest STREQUAL actual)
-      set(${variable} "${copyright} is not the file reviewed (SHA-256 ${digest}) but ${actual}: read it again for the licence of the files linked in" PARENT_SCOPE)
-    else()
-      set(${variable} "" PARENT_SCOPE)
+    if(NOT digests)
+      set(${wrong_variable} "${copyright} is not in Debian's copyright format: give its SHA-256 as reviewed" PARENT_SCOPE)
+    elseif(NOT actual IN_LIST digests)
+      string(CONCAT changed "${copyright}, of ${package}, is none of the files reviewed (SHA-256 ${reviewed}) "
+        "but ${actual}: read it again for the licence of the files linked in, and add its SHA-256 to the row ${row}")
+      set(${changed_variable} "${changed}" PARENT_SCOPE)
     endif()
     return()
   endif()
-  if(digest)
-    set(${variable} "${copyright} is in Debian's copyright format: give NAME:FOLDER for the files linked in, not a SHA-256" PARENT_SCOPE)
+  if(actual IN_LIST digests)
+    set(${wrong_variable} "${copyright} is in Debian's copyright format: give NAME:FOLDER for the files linked in, not its SHA-256" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT folders)
+    string(CONCAT changed "${copyright}, of ${package}, is none of the files reviewed (SHA-256 ${reviewed}) "
+      "but one in Debian's copyright format: read it, and give the row ${row} NAME:FOLDER for the files linked in")
+    set(${changed_variable} "${changed}" PARENT_SCOPE)
     return()
   endif()
 
@@ -162,7 +241,6 @@ function(fixedtext_licence_review variable prefix package copyright)
   # That the folders are right, and that the row names every licence of the
   # files linked in, stays the reviewer's to say.
   _fixedtext_copyright_stanzas(stanzas "${copyright}")
-  set(folders "${${prefix}_${package}_built}")
   list(TRANSFORM folders REPLACE "^[^:]*:" "")
   list(REMOVE_DUPLICATES folders)
   list(JOIN folders " " reviewed)
@@ -178,7 +256,7 @@ function(fixedtext_licence_review variable prefix package copyright)
       endif()
     endforeach()
     if(NOT found)
-      set(${variable} "no stanza of ${copyright} covers ${folder}" PARENT_SCOPE)
+      set(${wrong_variable} "no stanza of ${copyright} covers ${folder}" PARENT_SCOPE)
       return()
     endif()
     _fixedtext_licence_ids(ids "${found}")
@@ -200,5 +278,19 @@ function(fixedtext_licence_review variable prefix package copyright)
   if(wrong)
     set(wrong "${expression} names ${wrong}, which no stanza of ${copyright} covering ${reviewed} gives: they give ${covering}")
   endif()
-  set(${variable} "${wrong}" PARENT_SCOPE)
+  set(${wrong_variable} "${wrong}" PARENT_SCOPE)
+endfunction()
+
+function(fixedtext_licence_of variable prefix package copyright)
+  fixedtext_licence_row(row ${prefix} "${package}")
+  if(NOT row)
+    message(FATAL_ERROR "fixedtext: a program links in files of ${package}, which ${${prefix}_table} "
+      "does not name: read ${copyright} and add its licence")
+  endif()
+  fixedtext_licence_review(wrong changed ${prefix} "${package}" "${copyright}")
+  if(wrong OR changed)
+    message(FATAL_ERROR "fixedtext: the licence of ${package}, which a program links in, is not as reviewed "
+      "in ${${prefix}_table}: ${wrong}${changed}")
+  endif()
+  set(${variable} "${${prefix}_${row}}" PARENT_SCOPE)
 endfunction()

@@ -5,7 +5,8 @@
 # versions, package URLs and licences (the table "licences" beside this
 # file), and the libraries of the operating system it imports; and the
 # packages of the tools that made them, with what each did. Its time is
-# SOURCE_DATE_EPOCH.
+# SOURCE_DATE_EPOCH. It stops at a package linked in that the table does
+# not name, or whose copyright file is not as its row was reviewed.
 #
 # Run with cmake -P, given CONTENTS (contents.cmake, which names the
 # release's artifacts, builds and tools) and OUTPUT, which gets a fact a
@@ -70,12 +71,11 @@ list(REMOVE_DUPLICATES linked)
 list(SORT linked)
 foreach(package IN LISTS linked)
   fixedtext_dpkg_package("${package}" name package_version arch)
-  if(NOT name IN_LIST licence_packages)
-    message(FATAL_ERROR "fixedtext: a program links in files of ${name}, which packaging/release/licences "
-      "does not name: read /usr/share/doc/${name}/copyright and add its licence")
-  endif()
+  # A changed copyright file, which a build's checks let pass, stops the
+  # release: it ships no licence that nobody read.
+  fixedtext_licence_of(licence licence "${name}" "/usr/share/doc/${name}/copyright")
   fixedtext_dpkg_purl(purl "${package}")
-  fact(package "${name}" "${package_version}" "${purl}" "${licence_${name}}")
+  fact(package "${name}" "${package_version}" "${purl}" "${licence}")
 endforeach()
 
 # The tools, by their packages.
