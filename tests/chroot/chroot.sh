@@ -27,7 +27,8 @@
 # package: builds the source package of SOURCE_PACKAGES (the .dsc of a
 # folder, with its tarballs) in the chroot as newcomer, with only its
 # Build-Depends installed beside the chroot's own packages, then installs
-# lintian and blhc and runs DEBIAN_PACKAGE's checks of them there.
+# lintian and blhc and runs DEBIAN_PACKAGE's checks of them there. It uses
+# the chroot up: the next make makes it again.
 #
 # Every run is in a mount namespace of its own that has the chroot's /proc
 # and /dev/pts, so that nothing of this machine is mounted.
@@ -217,6 +218,8 @@ readme)
 package)
     work=$1 packages=$2 debian_package=$3
     made
+    # The build installs packages in the chroot: the next make makes it anew.
+    rm -f "$folder/made"
     dsc=$(find "$packages" -maxdepth 1 -name '*.dsc')
     [ -f "$dsc" ] || { echo "no single source package in $packages"; exit 1; }
     copy="$root/home/newcomer/package"
@@ -227,7 +230,9 @@ package)
     chroot "$root" chown -R newcomer:newcomer /home/newcomer/package || exit 1
     dsc=$(basename "$dsc") script=$(basename "$debian_package") jobs=4
     {
-        in_chroot root apt-get build-dep -q -y --no-install-recommends "/home/newcomer/package/$dsc" &&
+        # mmdebstrap leaves no package lists behind.
+        in_chroot root apt-get update -q &&
+            in_chroot root apt-get build-dep -q -y --no-install-recommends "/home/newcomer/package/$dsc" &&
             in_chroot newcomer sh -c '
                 cd /home/newcomer/package && dpkg-source -x "$1" source || exit
                 # The log starts with the parallel jobs, which blhc reads.
@@ -237,7 +242,7 @@ package)
             echo "built with its Build-Depends alone" &&
             in_chroot root apt-get install -q -y --no-install-recommends lintian blhc
     } >"$work/build.log" 2>&1 || { cat "$work/build.log"; echo "the package did not build in the chroot"; exit 1; }
-    tail -n 1 "$work/build.log"
+    grep -x "built with its Build-Depends alone" "$work/build.log"
     status=0
     for check in lintian blhc; do
         echo "$check $(in_chroot root dpkg-query -W -f '${Version}' "$check"):"
