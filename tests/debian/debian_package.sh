@@ -66,9 +66,44 @@ lintian)
     #   debian-watch-file-is-missing, upstream-metadata-file-is-missing:
     #     the packaging knows no place upstream publishes its releases in;
     #   initial-upload-closes-no-bugs: its first upload, for no ITP bug.
-    TMPDIR=$work/tmp-lintian lintian --pedantic -E --display-info --fail-on warning,info,pedantic,experimental \
+    TMPDIR=$work/tmp-lintian lintian --pedantic -E --display-info --fail-on error,warning \
         --suppress-tags debian-watch-file-is-missing,upstream-metadata-file-is-missing,initial-upload-closes-no-bugs \
-        "$changes"
+        "$changes" >"$log" 2>&1
+    status=$?
+    cat "$log"
+    [ "$status" -eq 0 ] || fail "lintian finds errors or warnings, or cannot check $changes"
+    # Accepted, by name, the hints that no one packaging clears under the
+    # lintian of Debian 12, Debian 13 and unstable alike; they are judged
+    # here, from the output, as lintian suppresses no unused-override:
+    #   unused-override of the one of the static PIE's two tags that this
+    #     lintian does not give (upstream's override says why it has both);
+    #     both unused is a fault;
+    #   out-of-date-standards-version: each lintian knows the
+    #     Standards-Versions up to its own alone;
+    #   package-uses-old-debhelper-compat-version: Debian 12's debhelper
+    #     has no compat 14;
+    #   redundant-priority-optional-field, redundant-rules-requires-root-no-field:
+    #     dpkg takes these values by default from 1.22.13 on, Debian 12's
+    #     does not: without the fields, its lintian warns recommended-field
+    #     and gives silent-on-rules-requiring-root.
+    # Any other tag, of any severity, fails.
+    awk '
+        /^[EWIPX]: / {
+            line = $0
+            sub(/^.: [^:]*: /, "")
+            if ($1 == "unused-override" &&
+                ($2 == "shared-library-lacks-prerequisites" || $2 == "statically-linked-binary")) {
+                if (++unused == 2) { print "both overrides of the static PIE are unused"; bad = 1 }
+                next
+            }
+            if ($1 == "out-of-date-standards-version" || $1 == "package-uses-old-debhelper-compat-version" ||
+                $1 == "redundant-priority-optional-field" || $1 == "redundant-rules-requires-root-no-field")
+                next
+            print "not accepted: " line
+            bad = 1
+        }
+        END { exit bad }
+    ' "$log" || fail "lintian gives tags that this packaging does not accept"
     ;;
 reprotest)
     dsc=$(one ./fixedtext_*.dsc) || exit 1
