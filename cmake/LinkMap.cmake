@@ -3,8 +3,9 @@
 # sets VARIABLE to the files of the link's output, each once, in the map's
 # order: every object file, and every archive of which the link took a
 # member. An archive that was searched and gave nothing is left out, as are
-# the files under BINARY_DIR, the program's own objects, and the linker's
-# own inputs ("linker stubs"). Reads GNU ld's map and lld's, ELF or
+# the files under BINARY_DIR, the program's own objects, the linker's own
+# inputs ("linker stubs"), and the objects the compiler makes for a link
+# with link-time optimisation. Reads GNU ld's map and lld's, ELF or
 # WebAssembly.
 
 function(fixedtext_link_map_files map binary_dir variable)
@@ -64,6 +65,13 @@ function(fixedtext_link_map_files map binary_dir variable)
     else()
       set(file "${name}")
       set(member OFF)
+    endif()
+    # GCC's, in its temporary folder, gone when the link ends: the code of
+    # each partition (NAME.ltransN.ltrans.o, NAME.lto.o unpartitioned) and,
+    # with -g, its debug information (NAME.debug.temp.o). lld names its own
+    # after the program, in the build folder, which is left out below.
+    if(NOT member AND file MATCHES "\\.(lto|ltrans[0-9]+\\.ltrans|debug\\.temp)\\.o$")
+      continue()
     endif()
     if(NOT IS_ABSOLUTE "${file}")
       if(file MATCHES "^<")

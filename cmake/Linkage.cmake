@@ -119,10 +119,15 @@ endif()
 # check of its build log (blhc) reads them: a static PIE is compiled and
 # linked with the compiler's PIE options too, then -static-pie, which must
 # come last, as g++ takes the last of -pie and -static-pie. Musl::static_pie's
-# options come after the target's own.
+# options come after the target's own. clang++ takes -static-pie alone, and
+# warns that -pie goes unused: it is left out of clang++'s link.
 if(FIXEDTEXT_LINKAGE STREQUAL "static")
   target_compile_options(fixedtext PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-  target_link_options(fixedtext PRIVATE ${CMAKE_CXX_LINK_OPTIONS_PIE})
+  set(link_pie ${CMAKE_CXX_LINK_OPTIONS_PIE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(REMOVE_ITEM link_pie -pie)
+  endif()
+  target_link_options(fixedtext PRIVATE ${link_pie})
   if(FIXEDTEXT_C_LIBRARY STREQUAL "musl")
     target_link_libraries(fixedtext PRIVATE Musl::static_pie)
   else()

@@ -3,7 +3,8 @@
 # WebAssembly), in a folder whose path has a space too: an object file, an
 # archive of which a member was taken, each once and by its plain path;
 # not an archive that gave nothing, a linker script, the program's own
-# objects or the linker's own inputs. And
+# objects, the linker's own inputs, nor the objects that the compiler makes
+# for a link with link-time optimisation, GCC's or lld's. And
 # unless cmake/DebianPackages.cmake names the package of a file that dpkg
 # knows, and stops, naming it, at a file that no package owns.
 #
@@ -23,7 +24,7 @@ endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 string(ASCII 127 delete)
-set(cases gnu_ld lld_elf lld_wasm)
+set(cases gnu_ld gnu_ld_lto lld_elf lld_elf_lto lld_wasm)
 # Each case in a folder of its own, and again in one whose path has a
 # space, as a tree checked out under "a b" has, in both the absolute paths
 # and the relative ones.
@@ -37,6 +38,12 @@ foreach(folder IN ITEMS plain "a b")
   file(WRITE "${lib}/libm.a" "/* GNU ld script */\nGROUP ( ${lib}/libunused.a )\n")
   file(WRITE "${lib}/crt1.o" "${delete}ELF")
   file(WRITE "${build}/CMakeFiles/p.dir/main.o" "${delete}ELF")
+  # GCC's objects of a link-time optimised link, as they are while it runs:
+  # two partitions, one unpartitioned, and their debug information.
+  set(tmp "${WORK_DIR}/${folder}/tmp")
+  foreach(object IN ITEMS ccA.ltrans0.ltrans.o ccA.ltrans1.ltrans.o ccB.lto.o ccC.debug.temp.o)
+    file(WRITE "${tmp}/${object}" "${delete}ELF")
+  endforeach()
   # GNU ld writes a member shorter than 29 characters, padded to column 30,
   # on the line of the file and symbol that needed it.
   set(near "../${folder}/libgcc.a(div.o)")
@@ -71,6 +78,41 @@ LOAD ${lib}/libgcc.a
 LOAD ${lib}/libunused.a
 LOAD linker stubs
  .text          0x0000000000001000       0x22 ${lib}/crt1.o
+")
+  set(gnu_ld_lto "Archive member included to satisfy reference by file (symbol)
+
+${lib}/libc.a(printf.o)
+                              ${tmp}/ccA.ltrans0.ltrans.o (printf)
+${near}${pad}${lib}/libc.a(printf.o) (__div)
+
+Discarded input sections
+
+ .note.GNU-stack
+                0x0000000000000000        0x0 ${tmp}/ccC.debug.temp.o
+
+Linker script and memory map
+
+LOAD ${lib}/crt1.o
+LOAD CMakeFiles/p.dir/main.o
+LOAD ${tmp}/ccA.ltrans0.ltrans.o
+LOAD ${tmp}/ccA.ltrans1.ltrans.o
+LOAD ${tmp}/ccB.lto.o
+LOAD ${tmp}/ccC.debug.temp.o
+LOAD ${lib}/libc.a
+LOAD ${lib}/libgcc.a
+LOAD linker stubs
+ .text          0x0000000000001000       0x50 ${tmp}/ccA.ltrans0.ltrans.o
+")
+  # lld's object of the optimised code, by its name in lld 14 and in later
+  # ones, and the latter's of a ThinLTO module.
+  set(lld_elf_lto "             VMA              LMA     Size Align Out     In      Symbol
+          201000           201000       20     4 .text
+          201000           201000        5     1         ${lib}/crt1.o:(.text)
+          201010           201010        5     1         lto.tmp:(.text.main)
+          201018           201018        5     1         p.lto.o:(.text.main)
+          201020           201020        5     1         CMakeFiles/p.dir/p.lto.main.o:(.text.main)
+          201028           201028        5     1         ${lib}/libc.a(write.o):(.text.write)
+          201030           201030        5     1         ${near}:(.text.__div)
 ")
   set(lld_elf "             VMA              LMA     Size Align Out     In      Symbol
           201000           201000       20     4 .text

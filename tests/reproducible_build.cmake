@@ -3,11 +3,15 @@
 # folders of different names, and fails unless both installed binaries, and
 # both .deb packages made with the same SOURCE_DATE_EPOCH, are identical
 # byte for byte. BUILD_TYPE is the configuration, which a multi-config
-# generator builds in a folder of its own.
+# generator builds in a folder of its own. Both are built with the flags of
+# the build under test, a packager's (-g, link-time optimisation) too,
+# whatever the environment of the test.
 #
 # Run with cmake -P, given SOURCE_DIR, WORK_DIR, GENERATOR, TOOLCHAIN (empty
 # for a native build), ARCH (FIXEDTEXT_ARCH, which the Linux toolchain file
-# reads; empty but for Linux), CXX, BUILD_TYPE, STATIC, LIBC and CPACK.
+# reads; empty but for Linux), CXX, CXX_FLAGS and LINKER_FLAGS
+# (CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS), BUILD_TYPE, STATIC, LIBC and
+# CPACK.
 # PROGRAM is the installed program's file name, fixedtext unless given; a
 # build that makes no .deb (WASI) gives it and no CPACK.
 
@@ -28,7 +32,8 @@ function(build_copy source build)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
             "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DFIXEDTEXT_ARCH=${ARCH}"
-            "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
+            "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+            "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}"
             "-DFIXEDTEXT_STATIC=${STATIC}" "-DFIXEDTEXT_LIBC=${LIBC}" -DBUILD_TESTING=OFF
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" --config "${BUILD_TYPE}"

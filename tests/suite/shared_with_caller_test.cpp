@@ -324,14 +324,16 @@ struct SceneCase {
     Needs needs = {};
 };
 
+// Each case of the loop is given needs of its own, not a copy of one vector:
+// g++ 14 at -O2 warns (-Warray-bounds) of copying a vector of one element
+// there as if it were longer.
 std::vector<SceneCase> scene_cases()
 {
-    const Needs terminal{Capability::Terminal};
     std::vector<SceneCase> cases{
         {"WaitingPipeInputStaysUnread", input_waiting_in_pipe},
         {"WaitingFileInputStaysUnreadAndItsOffsetStays", input_waiting_in_file},
-        {"TypedAheadInputStaysUnread", input_typed_ahead, terminal},
-        {"TerminalModesStay", terminal_modes, terminal},
+        {"TypedAheadInputStaysUnread", input_typed_ahead, {Capability::Terminal}},
+        {"TerminalModesStay", terminal_modes, {Capability::Terminal}},
         {"TextFollowsTheDataAtTheOffset", text_after_data},
         {"TextIsAppendedToTheData", text_appended},
         {"NothingLeftInWorkingFolderHomeOrTmpdir", empty_folders},
@@ -339,14 +341,14 @@ std::vector<SceneCase> scene_cases()
     const char* const streams[] = {"Stdin", "Stdout", "Stderr"};
     const std::pair<Kind, const char*> kinds[] = {
         {Kind::Pipe, "Pipe"}, {Kind::File, "File"}, {Kind::Terminal, "Terminal"}};
+    const std::pair<int, const char*> flag_sets[] = {{0, "Clear"}, {O_NONBLOCK | O_APPEND, "NonblockingAppend"}};
     for (int which = 0; which < 3; which++) {
-        for (const auto& [kind, kind_name] : kinds) {
-            const std::string name = std::string(streams[which]) + kind_name;
-            const Needs needs = kind == Kind::Terminal ? terminal : Needs{};
-            cases.push_back(
-                {name + "FlagsStayClear", [which, kind = kind] { return flags_kept(which, kind, 0); }, needs});
-            cases.push_back({name + "FlagsStayNonblockingAppend",
-                             [which, kind = kind] { return flags_kept(which, kind, O_NONBLOCK | O_APPEND); }, needs});
+        for (const auto& kind : kinds) {
+            for (const auto& flags : flag_sets) {
+                cases.push_back({std::string(streams[which]) + kind.second + "FlagsStay" + flags.second,
+                                 [which, kind, flags] { return flags_kept(which, kind.first, flags.first); },
+                                 kind.first == Kind::Terminal ? Needs{Capability::Terminal} : Needs{}});
+            }
         }
     }
     return cases;
