@@ -38,7 +38,11 @@ set(extra "${listed}")
 list(REMOVE_ITEM extra ${expected})
 # Configure's words for what it leaves out: "fixedtext: X not found
 # (Debian: P); leaving out ...", and the like.
-file(STRINGS "${LOG}" left_out REGEX "^-- fixedtext: .*(not found|leav|left out)")
+# (Their ; would split a list: read as commas.)
+file(READ "${LOG}" log)
+string(REPLACE ";" "," log "${log}")
+string(REGEX MATCHALL "\n-- fixedtext: [^\n]*(not found|leav|left out)[^\n]*" left_out "${log}")
+list(TRANSFORM left_out STRIP)
 list(REMOVE_DUPLICATES left_out)
 list(JOIN left_out "\n" left_out)
 if(left_out)
