@@ -17,7 +17,7 @@ signing_key() {
     "$1" --batch --no-tty --passphrase '' --faked-system-time "$2!" \
         --quick-generate-key 'fixedtext release test <release-test@fixedtext.invalid>' ed25519 sign never \
         >"$GNUPGHOME/key.log" 2>&1 || { cat "$GNUPGHOME/key.log"; signing_key_remove; return 1; }
-    key=$("$1" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
+    key=$("$1" --batch --with-colons --list-secret-keys 2>/dev/null | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
 }
 
 signing_key_remove() {
