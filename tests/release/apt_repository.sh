@@ -3,20 +3,26 @@
 # under WORK_DIR (apt's Dir, dpkg's --root), leaving the machine's alone:
 # apt-get update and apt-get install fixedtext, whose program must write the
 # text; a changed Packages.gz must be refused as not matching its hash (Hash
-# Sum mismatch). Given the key's keyring (gpg --export), the source is
-# signed-by it, and a repository signed by another key must be refused too
-# (NO_PUBKEY); without, the repository is unsigned and the source
-# [trusted=yes].
-# Usage: apt_repository.sh APT_GET GPG REPOSITORY WORK_DIR [KEYRING]
+# Sum mismatch). Given the release's public key (signing-key.asc), the
+# source is signed-by it, made into a keyring as the README says; gpgv with
+# that keyring alone must verify both signatures that apt may take, InRelease
+# holding Release itself and Release.gpg over Release; and a repository
+# signed by another key must be refused (NO_PUBKEY). Without, the repository
+# is unsigned and the source [trusted=yes].
+# Usage: apt_repository.sh APT_GET GPG GPGV REPOSITORY WORK_DIR [KEY]
 set -u
-[ "$#" -eq 4 ] || [ "$#" -eq 5 ] || { echo "usage: $0 APT_GET GPG REPOSITORY WORK_DIR [KEYRING]" >&2; exit 2; }
-apt_get=$1 gpg=$2 repository=$3 work=$4 keyring=${5:-}
+[ "$#" -eq 5 ] || [ "$#" -eq 6 ] || { echo "usage: $0 APT_GET GPG GPGV REPOSITORY WORK_DIR [KEY]" >&2; exit 2; }
+apt_get=$1 gpg=$2 gpgv=$3 repository=$4 work=$5 key=${6:-}
 rm -rf "$work"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 arch=$(dpkg --print-architecture) || exit 1
 options="[trusted=yes]"
-if [ -n "$keyring" ]; then
-    cp "$keyring" "$work/fixedtext.gpg" || exit 1
+if [ -n "$key" ]; then
+    # The agent's socket is in the home, whose path must be short.
+    GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
+    export GNUPGHOME
+    trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
+    "$gpg" --dearmor <"$key" >"$work/fixedtext.gpg" || exit 1
     options="[signed-by=$work/fixedtext.gpg]"
 fi
 
@@ -77,11 +83,20 @@ elif ! grep -q 'Hash Sum mismatch' "$work/roots/changed.log"; then
     echo "apt refuses a changed Packages.gz, but not for its hash"; status=1
 fi
 
-if [ -n "$keyring" ]; then
-    # The agent's socket is in the home, whose path must be short.
-    GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
-    export GNUPGHOME
-    trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
+if [ -n "$key" ]; then
+    # A key and signature dated after this moment (a changelog entry dated
+    # ahead) are refused by gpgv as made in the future, which says nothing
+    # of the repository.
+    suite=$repository/dists/stable
+    verify() { "$gpgv" --ignore-time-conflict --keyring "$work/fixedtext.gpg" "$@" 2>"$work/gpgv.log"; }
+    if ! verify --output "$work/InRelease.signed" "$suite/InRelease"; then
+        cat "$work/gpgv.log"; echo "gpgv does not verify InRelease with the release's key"; status=1
+    elif ! cmp -s "$work/InRelease.signed" "$suite/Release"; then
+        echo "InRelease, verified, does not hold Release"; status=1
+    fi
+    verify "$suite/Release.gpg" "$suite/Release" ||
+        { cat "$work/gpgv.log"; echo "gpgv does not verify Release.gpg over Release with the release's key"; status=1; }
+
     "$gpg" --batch --no-tty --passphrase '' --quick-generate-key 'another key <another@fixedtext.invalid>' \
         ed25519 sign never 2>/dev/null || exit 1
     cp -R "$repository" "$work/other" || exit 1
@@ -96,5 +111,6 @@ if [ -n "$keyring" ]; then
         echo "apt refuses a repository signed by another key, but not for the key"; status=1
     fi
 fi
-[ "$status" -eq 0 ] && echo "apt installs fixedtext from the repository, and refuses it changed or signed by another key"
+[ "$status" -eq 0 ] && echo "apt installs fixedtext from the repository${key:+, gpgv verifies InRelease and Release.gpg,}" \
+    "and apt refuses it changed${key:+ or signed by another key}"
 exit "$status"

@@ -5,13 +5,17 @@
 # changelog's format (as date -R writes it); the environment the release
 # fixes; and, among the installed build dependencies, each in the version
 # dpkg gives and marked with its architecture exactly when that is another
-# than this machine's, every package the SBOM names, linked in or a tool.
+# than this machine's, every package the SBOM names, linked in or a tool,
+# and the package of every tool of the release's contents.cmake, which its
+# commands are made with.
 #
-# Run with cmake -P, given RELEASE_DIR, VERSION, EPOCH, DPKG_QUERY and DATE.
+# Run with cmake -P, given RELEASE_DIR, VERSION, EPOCH, CONTENTS (the
+# release's contents.cmake), DPKG_QUERY and DATE.
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Sha256Sums.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/DebianPackages.cmake")
 set(sbom_name "fixedtext-${VERSION}.cdx.json")
 set(buildinfo_name "fixedtext-${VERSION}.buildinfo")
 
@@ -170,6 +174,26 @@ foreach(purl IN LISTS purls)
     fixedtext_check_fail("Installed-Build-Depends has no ${package}, which the SBOM names")
   endif()
 endforeach()
+
+# Every tool the release ran, by its package, read apart from the SBOM.
+function(read_tools)
+  include("${CONTENTS}")
+  set(ran ${TOOLS} PARENT_SCOPE)
+endfunction()
+read_tools()
+if(NOT ran)
+  fixedtext_check_fail("${CONTENTS} names no tool")
+endif()
+while(ran)
+  list(POP_FRONT ran role path)
+  file(REAL_PATH "${path}" file)
+  # By the path its package installed it at, which /usr merged may hide.
+  fixedtext_dpkg_owners(owner "${file}")
+  string(REGEX REPLACE ":(all|${native})$" "" owner "${owner}")
+  if(NOT owner IN_LIST listed)
+    fixedtext_check_fail("Installed-Build-Depends has no ${owner}, the package of the ${role}, ${file}")
+  endif()
+endwhile()
 
 fixedtext_check_report("${buildinfo_name} is wrong"
   "${buildinfo_name}: its fields, checksums and build dependencies")

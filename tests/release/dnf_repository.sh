@@ -2,18 +2,28 @@
 # The release's dnf repository, with dnf itself, in roots of the test's own
 # under WORK_DIR (dnf --installroot), leaving the machine's alone: dnf
 # install fixedtext from the file:// repository, whose program must write
-# the text. Given the key (gpg --armor --export) and its secret key, with
-# gpgcheck and repo_gpgcheck on: rpm -K must find each RPM signed by the
-# key, and an RPM signed by another key must be refused (GPG check FAILED),
-# in repodata made again and signed by the release's key. Without, the
-# repository is unsigned, and both checks off.
-# Usage: dnf_repository.sh DNF RPM RPMSIGN CREATEREPO GPG REPOSITORY WORK_DIR [KEY SECRET_KEY]
+# the text. Given the release's public key (signing-key.asc), with gpgcheck
+# and repo_gpgcheck on: rpm -K must find each RPM signed by the key; given
+# its secret key too, an RPM signed by another key must be refused (GPG
+# check FAILED), in repodata made again and signed by the release's key.
+# Without, the repository is unsigned, and both checks off. dnf starts a
+# gpg-agent for the keyring of each repository in a root, which is stopped
+# at the end, as is the agent of the test's own GnuPG home.
+# Usage: dnf_repository.sh DNF RPM RPMSIGN CREATEREPO GPG REPOSITORY WORK_DIR [KEY [SECRET_KEY]]
 set -u
-[ "$#" -eq 7 ] || [ "$#" -eq 9 ] ||
-    { echo "usage: $0 DNF RPM RPMSIGN CREATEREPO GPG REPOSITORY WORK_DIR [KEY SECRET_KEY]" >&2; exit 2; }
+[ "$#" -ge 7 ] && [ "$#" -le 9 ] ||
+    { echo "usage: $0 DNF RPM RPMSIGN CREATEREPO GPG REPOSITORY WORK_DIR [KEY [SECRET_KEY]]" >&2; exit 2; }
 dnf=$1 rpm=$2 rpmsign=$3 createrepo=$4 gpg=$5 repository=$6 work=$7 key=${8:-} secret=${9:-}
 rm -rf "$work"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
+GNUPGHOME=""
+stop_agents() {
+    for home in "$work"/roots/*/var/cache/dnf/*/pubring $GNUPGHOME; do
+        [ -d "$home" ] && gpgconf --homedir "$home" --kill all
+    done
+    [ -z "$GNUPGHOME" ] || { gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"; }
+}
+trap stop_agents EXIT
 check=0
 if [ -n "$key" ]; then
     check=1
@@ -70,10 +80,11 @@ if [ -n "$key" ]; then
         esac
     done
 
+fi
+if [ -n "$secret" ]; then
     # The agent's socket is in the home, whose path must be short.
     GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
     export GNUPGHOME
-    trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
     "$gpg" --batch --import "$secret" 2>/dev/null &&
         "$gpg" --batch --no-tty --passphrase '' --quick-generate-key 'another key <another@fixedtext.invalid>' \
             ed25519 sign never 2>/dev/null || exit 1
@@ -99,5 +110,6 @@ if [ -n "$key" ]; then
         echo "dnf refuses an RPM signed by another key, but not for its signature"; status=1
     fi
 fi
-[ "$status" -eq 0 ] && echo "dnf installs fixedtext from the repository${key:+, and refuses an RPM signed by another key}"
+[ "$status" -eq 0 ] && echo "dnf installs fixedtext from the repository${key:+, rpm -K finds each RPM signed}" \
+    "${secret:+and dnf refuses an RPM signed by another key}"
 exit "$status"

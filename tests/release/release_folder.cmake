@@ -7,12 +7,16 @@
 # name holding the program, its man page, its licence and its changelog
 # under their upstream names, the program writing the text: natively on
 # this machine's processor, else under the qemu and CPU of its row of
-# cmake/Architectures.cmake. A missing qemu fails.
+# cmake/Architectures.cmake. A missing qemu fails. Of a signed release, the
+# public key, signing-key.asc, made a keyring as the README says, must be
+# what gpgv verifies SHA256SUMS.asc over SHA256SUMS and the source
+# tarball's signature over the tarball with.
 #
 # Run with cmake -P, given RELEASE_DIR, ARTIFACTS (the list, a repository's
 # signatures among them), SIGNATURES (the list of those SHA256SUMS cannot
-# name, empty for an unsigned release), VERSION, ARCHITECTURES
-# (cmake/Architectures.cmake) and WORK_DIR, a folder of its own.
+# name, and the key, empty for an unsigned release), VERSION, ARCHITECTURES
+# (cmake/Architectures.cmake), GPG and GPGV, and WORK_DIR, a folder of its
+# own.
 
 cmake_minimum_required(VERSION 3.25)
 include("${ARCHITECTURES}")
@@ -55,6 +59,27 @@ list(SORT artifacts)
 if(NOT named STREQUAL artifacts)
   message(FATAL_ERROR "SHA256SUMS names\n  ${named}\nnot\n  ${artifacts}")
 endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(SIGNATURES)
+  # A home of its own, for the keyring alone; no agent starts.
+  file(MAKE_DIRECTORY "${WORK_DIR}/gnupg")
+  file(CHMOD "${WORK_DIR}/gnupg" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  execute_process(COMMAND "${GPG}" --homedir "${WORK_DIR}/gnupg" --batch --dearmor
+    INPUT_FILE "${RELEASE_DIR}/signing-key.asc" OUTPUT_FILE "${WORK_DIR}/keyring.gpg" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "signing-key.asc is no key that gpg --dearmor reads")
+  endif()
+  # A key and signature dated after this moment (a changelog entry dated
+  # ahead) are refused as made in the future, which says nothing of them.
+  foreach(signed IN ITEMS SHA256SUMS fixedtext-${VERSION}.tar.gz)
+    execute_process(COMMAND "${GPGV}" --ignore-time-conflict --keyring "${WORK_DIR}/keyring.gpg"
+      "${RELEASE_DIR}/${signed}.asc" "${RELEASE_DIR}/${signed}" RESULT_VARIABLE failed ERROR_VARIABLE error)
+    if(failed)
+      message(FATAL_ERROR "gpgv does not verify ${signed}.asc over ${signed} with signing-key.asc:\n${error}")
+    endif()
+  endforeach()
+endif()
+
 foreach(name IN LISTS ARTIFACTS)
   cmake_path(GET name FILENAME package)
   if(name MATCHES "^(apt/pool|dnf/packages)/" AND NOT package IN_LIST ARTIFACTS)
@@ -70,7 +95,6 @@ endforeach()
 
 # The text every program writes, as tests/expected_output holds it.
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../expected_output" text)
-file(REMOVE_RECURSE "${WORK_DIR}")
 set(tarballs 0)
 foreach(artifact IN LISTS ARTIFACTS)
   if(NOT artifact MATCHES "^fixedtext-${VERSION}-linux-(.+)\\.tar\\.gz$")
@@ -99,7 +123,7 @@ foreach(artifact IN LISTS ARTIFACTS)
   endif()
   message(STATUS "${top}.tar.gz: unpacked, its program writes the text")
 endforeach()
-file(GLOB tops RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+file(GLOB tops RELATIVE "${WORK_DIR}" "${WORK_DIR}/fixedtext-*")
 list(LENGTH tops count)
 if(NOT count EQUAL tarballs)
   message(FATAL_ERROR "the ${tarballs} Linux tarballs unpacked into ${tops}, not one folder each")

@@ -6,18 +6,21 @@
 # the top, a repository's index none); each Linux program on the musl-dev of
 # its architecture, in the version dpkg gives, the Windows program on
 # Windows's msvcrt.dll; every package in dpkg's version with the licence
-# of the reviewed table; the packages of the compilers and linkers of
-# every build and of each of TOOLS among the tools; every reference in the
-# graph a component's; and its time SOURCE_DATE_EPOCH.
+# of the reviewed table; among the tools, the package of each tool that
+# the release ran, each with what it did: every build's compiler and
+# linker, and groff where its cache names it, read from the build's own
+# cache, and every tool of the release's contents.cmake, which its commands
+# are made with; every reference in the graph a component's; and its time
+# SOURCE_DATE_EPOCH.
 #
 # Run with cmake -P, given RELEASE_DIR, VERSION, BUILDS (the release's),
-# EPOCH, DPKG_QUERY, ARCHITECTURES (cmake/Architectures.cmake), LICENCES
-# (packaging/release/licences) and TOOLS (tools the release runs, as run;
-# tests/release/CMakeLists.txt names them).
+# CONTENTS (its contents.cmake), EPOCH, DPKG_QUERY, ARCHITECTURES
+# (cmake/Architectures.cmake) and LICENCES (packaging/release/licences).
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Sha256Sums.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/DebianPackages.cmake")
 
 set(sbom_name "fixedtext-${VERSION}.cdx.json")
 set(buildinfo_name "fixedtext-${VERSION}.buildinfo")
@@ -251,32 +254,55 @@ foreach(ref IN LISTS refs)
   endif()
 endforeach()
 
-# The tools: each build's compiler and linker, and TOOLS.
+# The tools, each as "ROLE (FILE)" in its package's description: what the
+# release ran, read apart from the SBOM's own reading (inputs.cmake).
 indices(components "${sbom}" metadata tools components)
 set(tools "")
-set(roles "")
 foreach(index IN LISTS components)
   get(name "${sbom}" metadata tools components ${index} name)
   get(description "${sbom}" metadata tools components ${index} description)
   list(APPEND tools "${name}")
-  string(APPEND roles "${description}, ")
+  keep(tool "${name}" "${description}")
 endforeach()
-foreach(build IN LISTS BUILDS)
-  foreach(role IN ITEMS compiler linker)
-    string(FIND "${roles}" "${role} for ${build} (" at)
-    if(at EQUAL -1)
-      fixedtext_check_fail("the SBOM names no ${role} for ${build} among its tools: ${roles}")
-    endif()
+function(read_contents)
+  include("${CONTENTS}")
+  set(ran ${TOOLS})
+  foreach(build IN LISTS BUILDS)
+    foreach(entry IN ITEMS "compiler:CMAKE_CXX_COMPILER" "linker:CMAKE_LINKER" "manual:GROFF_EXECUTABLE")
+      string(REPLACE ":" ";" entry "${entry}")
+      list(GET entry 0 role)
+      list(GET entry 1 name)
+      file(STRINGS "${BUILD_DIR_${build}}/CMakeCache.txt" line REGEX "^${name}:[A-Z]+=")
+      string(REGEX REPLACE "^[^=]*=" "" path "${line}")
+      if(path)
+        list(APPEND ran "${role} for ${build}" "${path}")
+      elseif(NOT role STREQUAL "manual")
+        fixedtext_check_fail("the ${build} build's cache names no ${name}")
+      endif()
+    endforeach()
   endforeach()
-endforeach()
-foreach(tool IN LISTS TOOLS)
-  file(REAL_PATH "${tool}" tool)
-  execute_process(COMMAND "${DPKG_QUERY}" --search "${tool}" OUTPUT_VARIABLE owner)
-  string(REGEX REPLACE "[:,].*" "" owner "${owner}")
+  set(ran "${ran}" PARENT_SCOPE)
+endfunction()
+read_contents()
+if(NOT ran)
+  fixedtext_check_fail("${CONTENTS} names no tool")
+endif()
+while(ran)
+  list(POP_FRONT ran role path)
+  file(REAL_PATH "${path}" file)
+  cmake_path(GET file FILENAME file_name)
+  # By the path its package installed it at, which /usr merged may hide.
+  fixedtext_dpkg_owners(owner "${file}")
+  string(REGEX REPLACE ":.*" "" owner "${owner}")
+  kept(description tool "${owner}")
+  string(FIND "${description}" "${role} (${file_name})" at)
   if(NOT owner IN_LIST tools)
-    fixedtext_check_fail("the SBOM does not name ${owner}, the package of ${tool}, among its tools: ${tools}")
+    fixedtext_check_fail("the SBOM does not name ${owner}, the package of the ${role}, ${file}, "
+      "among its tools: ${tools}")
+  elseif(at EQUAL -1)
+    fixedtext_check_fail("the SBOM's tool ${owner} is not said to be the ${role} (${file_name}): ${description}")
   endif()
-endforeach()
+endwhile()
 
 fixedtext_check_report("${sbom_name} is wrong"
   "${sbom_name}: the files, programs, packages and tools of the release")

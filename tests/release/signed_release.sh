@@ -2,7 +2,7 @@
 # Makes the release twice more from its own source tarball, side by side,
 # each signed with the same throwaway key: an ed25519 key without a
 # passphrase, made for this run at SOURCE_DATE_EPOCH in a GnuPG home of its
-# own, whose agent is stopped at the end. Fails unless both releases are the
+# own (signing_key.sh), whose agent is stopped at the end. Fails unless both releases are the
 # same, byte for byte, signatures too; the files that signing leaves alone
 # (all but the signatures, the RPMs, the dnf metadata, the SBOM, the
 # buildinfo and SHA256SUMS) the same as the release's under test; their
@@ -19,17 +19,9 @@ cmake=$1 gpg=$2 gpgv=$3 tarball=$4 release=$5 work=$6 epoch=$7
 rm -rf "$work"
 mkdir -p "$work" && work=$(cd "$work" && pwd) || exit 1
 
-# The agent's socket is in the home, whose path must be short: not under
-# the build folder, nor TMPDIR, but the system's temporary folder.
-GNUPGHOME=$(TMPDIR='' mktemp -d -t fixedtext-gnupg.XXXXXX) || exit 1
-export GNUPGHOME
-# The agent may keep its sockets under /run/user instead: removed too.
-trap 'gpgconf --kill all; gpgconf --remove-socketdir 2>/dev/null; rm -rf "$GNUPGHOME"' EXIT
-# gpg refuses a key made after the signature's time, which is SOURCE_DATE_EPOCH.
-"$gpg" --batch --no-tty --passphrase '' --faked-system-time "$epoch!" \
-    --quick-generate-key 'fixedtext release test <release-test@fixedtext.invalid>' ed25519 sign never \
-    >"$work/key.log" 2>&1 || { cat "$work/key.log"; exit 1; }
-key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
+. "$(dirname "$0")/signing_key.sh"
+signing_key "$gpg" "$epoch" || exit 1
+trap signing_key_remove EXIT
 "$gpg" --batch --export "$key" >"$work/key.gpg" && "$gpg" --batch --armor --export "$key" >"$work/key.asc" &&
     "$gpg" --batch --armor --export-secret-keys "$key" >"$work/secret-key.asc" || exit 1
 
