@@ -82,8 +82,8 @@ site() {
     mkdir "$work/$1" && ln -s "$2"/* "$work/$1/" || return 1
     [ -e "$work/$1/signing-key.asc" ] || cp "$signed/key.asc" "$work/$1/signing-key.asc"
 }
-site first "$first" && site second "$second" && ln -s first "$work/served" || exit 1
-serve() { ln -s "$1" "$work/served.new" && mv -T "$work/served.new" "$work/served" && echo "serving the $1 release"; }
+site site-first "$first" && site site-second "$second" && ln -s site-first "$work/served" || exit 1
+serve() { ln -s "site-$1" "$work/served.new" && mv -T "$work/served.new" "$work/served" && echo "serving the $1 release"; }
 "$node" "$tests/upgrade_server.mjs" "$work/served" "$work/port" &
 server=$!
 tries=0
@@ -109,7 +109,7 @@ mkdir -p "$root/etc/apt/keyrings" "$root/etc/apt/apt.conf.d" "$root/etc/apt/pref
     "$root/etc/apt/sources.list.d" "$root/var/lib/apt/lists/partial" "$root/var/cache/apt/archives/partial" \
     "$root/var/log/apt" "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" || exit 1
 : >"$root/var/lib/dpkg/status"
-"$gpg" --dearmor <"$work/first/signing-key.asc" >"$root/etc/apt/keyrings/fixedtext.gpg" || exit 1
+"$gpg" --dearmor <"$work/site-first/signing-key.asc" >"$root/etc/apt/keyrings/fixedtext.gpg" || exit 1
 echo "deb [signed-by=$root/etc/apt/keyrings/fixedtext.gpg] $base/apt stable main" \
     >"$root/etc/apt/sources.list.d/fixedtext.list"
 cat >"$root/apt.conf" <<EOF
@@ -169,7 +169,7 @@ dnf ${dnf_upgrade#dnf } || fail "dnf does not upgrade fixedtext"
 echo "installed: fixedtext $(dnf_version)"
 [ "$(dnf_version)" = "$next" ] || fail "the README's upgrade command leaves dnf's fixedtext at $(dnf_version), not $next"
 runs "$root/usr/bin/fixedtext" "the second's usr/bin/fixedtext"
-homes="$homes $(find "$root" -name pubring.kbx -exec dirname {} \; 2>/dev/null)"
+homes="$homes $(find "$root" -type d -name pubring 2>/dev/null)"
 
 echo "the installer under Wine:"
 "$cmake" -DFIRST="$first/fixedtext-$version-win64.msi" -DSECOND="$second/fixedtext-$next-win64.msi" \
