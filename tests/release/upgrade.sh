@@ -61,7 +61,8 @@ key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-
 
 echo "the second release, $next, from the first's source tarball:"
 mkdir "$work/second" && tar -xzf "$first/fixedtext-$version.tar.gz" -C "$work/second" || exit 1
-source=$work/second/fixedtext-$version
+mv "$work/second/fixedtext-$version" "$work/second/fixedtext-$next" || exit 1
+source=$work/second/fixedtext-$next
 bump=$(sed -n '/^## Making a new version$/,/^## /p' "$source/doc/releasing.md" | sed -n '/^```$/,/^```$/{/^```$/!p;}')
 [ -n "$bump" ] || { echo "doc/releasing.md gives no commands under \"Making a new version\""; exit 1; }
 printf '%s\n' "$bump" | sed 's/^/  /'
@@ -179,7 +180,9 @@ echo "the installer under Wine:"
 
 echo "the image in podman:"
 "$cmake" -DPODMAN="$podman" -DIMAGE="$second/fixedtext-$next-oci.tar" -DVERSION="$next" -DRUNTIME="$runtime" \
-    -DWORK_DIR="$work/oci" -P "$tests/oci_image_runs.cmake" 2>&1 || fail "podman does not run the second's image"
+    -DWORK_DIR="$work/oci" -P "$tests/oci_image_runs.cmake" 2>&1 &&
+    echo "podman loads the second's image as localhost/fixedtext:$next, and its runs write the text" ||
+    fail "podman does not run the second's image"
 
 [ "$status" -eq 0 ] && echo "apt, dnf, the installer and the image upgrade from $version to $next"
 exit "$status"

@@ -184,5 +184,5 @@ removed("the second removed again")
 execute_process(COMMAND "${WINESERVER}" -k)
 
 fixedtext_check_report("${FIRST_name}, then ${SECOND_name} under Wine"
-  "${SECOND_name} replaces ${FIRST_name} under Wine, runs from PATH, and is removed with the README's command; "
+  "${SECOND_name} replaces ${FIRST_name} under Wine, runs from PATH, and is removed with the README's command: "
   "PATH has no empty element, and is as it was")
