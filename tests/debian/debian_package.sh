@@ -3,6 +3,7 @@
 # folder given, and checked with Debian's own tools, a step for each test:
 #   build      makes the source tarball as the release does, from its own
 #              target in a release build, as the orig tarball, adds debian/
+#              with a debian/changelog of upstream's version and date,
 #              and builds the source and binary packages, every test run
 #   blhc       the build log: every command given the hardening flags
 #   lintian    the source and binary packages
@@ -39,15 +40,22 @@ build)
     rm -rf "$work"
     mkdir -p "$work" && cd "$work" || exit 1
     log=$work/source.log
-    revision=$(dpkg-parsechangelog -l "$debian_dir/changelog" -S Version) || exit 1
-    [ "${revision%-*}" = "$version" ] ||
-        fail "debian/changelog is of $revision, upstream's version is $version"
+    # debian/changelog is made from upstream's: its version, revision 1, and
+    # its date, signed by debian/control's Maintainer, so that a new version
+    # needs nothing here.
+    upstream=$(dpkg-parsechangelog -l "$source_dir/changelog" -S Version) &&
+        date=$(dpkg-parsechangelog -l "$source_dir/changelog" -S Date) || exit 1
+    [ "$upstream" = "$version" ] || fail "the changelog is of $upstream, upstream's version is $version"
+    maintainer=$(sed -n 's/^Maintainer: //p' "$debian_dir/control")
+    [ -n "$maintainer" ] || fail "$debian_dir/control names no Maintainer"
     quietly "$cmake" -S "$source_dir" -B release -DFIXEDTEXT_RELEASE=ON -DBUILD_TESTING=OFF \
         "-DFIXEDTEXT_RELEASE_DIR=$work/release-out"
     quietly "$cmake" --build release --target release_source
     cp "release/source/fixedtext-$version.tar.gz" "fixedtext_$version.orig.tar.gz" &&
         tar -xzf "fixedtext_$version.orig.tar.gz" &&
-        cp -R "$debian_dir" "fixedtext-$version/debian" || exit 1
+        cp -R "$debian_dir" "fixedtext-$version/debian" &&
+        printf 'fixedtext (%s-1) unstable; urgency=medium\n\n  * Initial release.\n\n -- %s  %s\n' \
+            "$version" "$maintainer" "$date" >"fixedtext-$version/debian/changelog" || exit 1
     # The log starts with the build's parallel jobs, as sbuild's does: blhc
     # reads from it how far apart a command and its message may be.
     log=$work/build.log

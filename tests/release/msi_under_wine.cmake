@@ -1,11 +1,22 @@
-# Installs the Windows installer under Wine, in a prefix of its own, as a
-# user would, and removes it again. Fails unless msiexec /i /qn puts the
-# files in Program Files\fixedtext, registers the uninstall entry under the
-# package's product code and adds the folder at the end of the system PATH;
+# Reads the Windows installer's Environment row, and fails unless Windows
+# Installer, as its Environment table is documented, puts the folder on the
+# system PATH at install and takes it off at removal: one row for PATH, of
+# the component that holds fixedtext.exe, its name marked "*" (the system's
+# variable, not the user's), "=" (set even though PATH exists; "+" would
+# leave it alone) and "-" (removed with the component), without "!" (removed
+# at install) or "+"; its value the one element [INSTALLDIR] before or after
+# "[~]", the PATH there was (without "[~]" the value is the whole of PATH,
+# and its removal takes all of PATH away). Wine cannot show these: it takes
+# an element off PATH whatever the flags say.
+#
+# Then installs it under Wine, in a prefix of its own, as a user would, and
+# removes it again. Fails unless msiexec /i /qn puts the files in Program
+# Files\fixedtext, registers the uninstall entry under the package's
+# product code and puts the folder at the start of the system PATH;
 # unless, once Wine is restarted, cmd /c fixedtext in a folder that holds no
 # copy of the program writes the text, CR LF and all (cmd exits 0 for a
 # command it cannot find too); and unless msiexec /x /qn removes the files,
-# the entry and the PATH element (Wine leaves the ";" before it). Prints
+# the entry and the PATH element, leaving PATH as it was. Prints
 # each step: the transcript.
 #
 # Run with cmake -P, given MSI, WINE, WINESERVER, MSIINFO and WORK_DIR, a
@@ -28,6 +39,60 @@ if(NOT properties MATCHES "\nProductCode\t({[-0-9A-F]+})")
   message(FATAL_ERROR "${name} has no ProductCode:\n${properties}")
 endif()
 set(entry "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CMAKE_MATCH_1}")
+
+# The Environment row, by the documented meaning of its name's marks and of
+# "[~]" in its value.
+execute_process(COMMAND "${MSIINFO}" export "${MSI}" File OUTPUT_VARIABLE file_table COMMAND_ERROR_IS_FATAL ANY)
+if(NOT file_table MATCHES "\nfixedtext\\.exe\t([^\t\n]+)\t")
+  message(FATAL_ERROR "${name} has no fixedtext.exe in its File table:\n${file_table}")
+endif()
+set(program_component "${CMAKE_MATCH_1}")
+execute_process(COMMAND "${MSIINFO}" export "${MSI}" Environment
+  OUTPUT_VARIABLE environment RESULT_VARIABLE status ERROR_QUIET)
+string(REPLACE "\r" "" environment "${environment}")
+# A ";" of the value kept out of the lists of rows.
+string(ASCII 1 semicolon)
+string(REPLACE ";" "${semicolon}" environment "${environment}")
+string(REGEX MATCHALL "\n[^\t\n]+\t[=+!*-]*[Pp][Aa][Tt][Hh]\t[^\t\n]*\t[^\t\n]*" rows "${environment}")
+list(LENGTH rows count)
+if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+  fixedtext_check_fail("${name} has ${count} rows for PATH in its Environment table, not one:\n${environment}")
+else()
+  string(REGEX MATCH "\n[^\t]+\t([=+!*-]*)[^\t]*\t([^\t]*)\t(.*)" row "${rows}")
+  set(marks "${CMAKE_MATCH_1}")
+  string(REPLACE "${semicolon}" ";" value "${CMAKE_MATCH_2}")
+  set(component "${CMAKE_MATCH_3}")
+  message(STATUS "Environment row of PATH: marks ${marks}, value ${value}, component ${component}")
+  # mark | what its absence does, or its presence
+  foreach(mark IN ITEMS "*|is missing: the folder goes on the user's PATH, not the system's"
+                        "=|is missing: PATH, which exists, is not set"
+                        "-|is missing: removal leaves the folder on PATH")
+    string(REPLACE "|" ";" mark "${mark}")
+    list(GET mark 0 sign)
+    list(GET mark 1 what)
+    string(FIND "${marks}" "${sign}" at)
+    if(at LESS 0)
+      fixedtext_check_fail("the PATH row's ${sign} ${what}")
+    endif()
+  endforeach()
+  foreach(mark IN ITEMS "!|removes PATH at install" "+|leaves PATH, which exists, as it is")
+    string(REPLACE "|" ";" mark "${mark}")
+    list(GET mark 0 sign)
+    list(GET mark 1 what)
+    string(FIND "${marks}" "${sign}" at)
+    if(at GREATER_EQUAL 0)
+      fixedtext_check_fail("the PATH row's ${sign} ${what}")
+    endif()
+  endforeach()
+  if(NOT value STREQUAL "[INSTALLDIR];[~]" AND NOT value STREQUAL "[~];[INSTALLDIR]")
+    fixedtext_check_fail("the PATH row's value is ${value}, not [INSTALLDIR] alone before or after "
+      "\"[~]\", the PATH there was")
+  endif()
+  if(NOT component STREQUAL program_component)
+    fixedtext_check_fail("the PATH row is of the component ${component}, not ${program_component}, "
+      "which holds fixedtext.exe")
+  endif()
+endif()
 set(folder "${WORK_DIR}/prefix/drive_c/Program Files/fixedtext")
 set(files fixedtext.exe fixedtext.txt LICENSE.txt)
 
@@ -73,8 +138,8 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "DisplayName +REG_SZ +fixedtext$")
   fixedtext_check_fail("installed, ${entry} names no fixedtext")
 endif()
 system_path(installed)
-if(NOT installed STREQUAL "${before};C:\\Program Files\\fixedtext\\")
-  fixedtext_check_fail("installed, the system PATH is ${installed}, not the one before with the folder at its end")
+if(NOT installed STREQUAL "C:\\Program Files\\fixedtext\\;${before}")
+  fixedtext_check_fail("installed, the system PATH is ${installed}, not the one before with the folder at its start")
 endif()
 
 # A new session, which reads the system PATH afresh.
@@ -107,11 +172,8 @@ uninstall_entry()
 if(status EQUAL 0)
   fixedtext_check_fail("removed, ${entry} is still there")
 endif()
-# The package appends "[~];[INSTALLDIR]", whose part alone Windows takes off
-# again (the Environment table's "[~]"). Wine takes off the element and the
-# ";" after it, and an appended one has none: it leaves the ";" before it.
 system_path(removed)
-if(NOT removed STREQUAL before AND NOT removed STREQUAL "${before};")
+if(NOT removed STREQUAL before)
   fixedtext_check_fail("removed, the system PATH is ${removed}, not the one before")
 endif()
 execute_process(COMMAND "${WINESERVER}" -k)
