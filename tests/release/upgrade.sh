@@ -5,7 +5,7 @@
 # tarball by the steps of doc/releasing.md's "Making a new version", as the
 # tarball gives them, run as they are, to the next patch version, and
 # signed with the same key, in a GnuPG home of its own whose agent is
-# stopped at the end. Each release, with signing-key.asc beside its files,
+# stopped at the end. Each release folder, which holds its signing-key.asc,
 # is served in turn at one address on 127.0.0.1 by upgrade_server.mjs,
 # stopped at the end too. Fails unless:
 #   apt, in a root of its own (as apt_repository.sh), with the README's
@@ -81,7 +81,7 @@ echo "  made $second"
 # site(NAME RELEASE): what the maintainers serve at BASE for RELEASE.
 site() {
     mkdir "$work/$1" && ln -s "$2"/* "$work/$1/" || return 1
-    [ -e "$work/$1/signing-key.asc" ] || cp "$signed/key.asc" "$work/$1/signing-key.asc"
+    [ -e "$work/$1/signing-key.asc" ] || { echo "$2 holds no signing-key.asc"; return 1; }
 }
 site site-first "$first" && site site-second "$second" && ln -s site-first "$work/served" || exit 1
 serve() { ln -s "site-$1" "$work/served.new" && mv -T "$work/served.new" "$work/served" && echo "serving the $1 release"; }
