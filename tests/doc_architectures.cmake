@@ -8,8 +8,8 @@
 #     there by one of the columns it is listed by; amd64 and any other row
 #     without presets may be left out, as lists of the cross builds leave
 #     out the native one.
-#   - Each row that CMakePresets.json has a configure preset for has its
-#     line in doc/prerequisites, NAME: with googletest, g++-TRIPLET,
+#   - Each row that has a configure preset, in CMakePresets.json or a file
+#     it includes, has its line in doc/prerequisites, NAME: with googletest, g++-TRIPLET,
 #     qemu-user and musl-dev:NAME, which .ci/run installs.
 #
 # Run with cmake -P, given SOURCE_DIR.
@@ -23,6 +23,7 @@ list(APPEND CMAKE_MODULE_PATH "${SOURCE_DIR}/cmake")
 include(Architectures)
 include(CheckFailures)
 include(DocumentLines)
+include(PresetFiles)
 
 set(columns NAME TRIPLET UNAME RPM OCI QEMU)
 set(label_NAME Debian)
@@ -32,14 +33,7 @@ set(label_RPM rpm)
 set(label_OCI OCI)
 set(label_QEMU qemu)
 list(LENGTH FIXEDTEXT_ARCHITECTURES rows)
-file(READ "${SOURCE_DIR}/CMakePresets.json" presets)
-string(JSON count LENGTH "${presets}" configurePresets)
-set(preset_names "")
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  string(JSON name GET "${presets}" configurePresets ${i} name)
-  list(APPEND preset_names "${name}")
-endforeach()
+fixedtext_presets(preset_names configure "${SOURCE_DIR}/CMakePresets.json")
 set(crosses "")
 foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   if(name IN_LIST preset_names)
