@@ -37,11 +37,15 @@
 #   fixedtext_architecture_of_build(OUT): the same for the project's C++
 #     compiler with the build's own flags: its target for clang,
 #     CMAKE_CXX_FLAGS and those of CMAKE_BUILD_TYPE;
+#   fixedtext_architecture_qemu(NAME VARIABLE OUT): OUT is the command of
+#     qemu-user (Debian: qemu-user) that runs a program of that
+#     architecture, the row's qemu on the row's CPU, found into the cache
+#     variable VARIABLE; empty where there is no such qemu. The toolchain
+#     (cmake/toolchains/linux.cmake) and the runner below both take it;
 #   fixedtext_architecture_runner(NAME OUT): OUT is the command that runs a
 #     static program of that architecture here: nothing where the row's is
 #     the kernel's processor (uname -m), as the kernel runs the program,
-#     else its qemu with the row's CPU; a missing qemu is an error (Debian:
-#     qemu-user).
+#     else its qemu command; a missing qemu is an error.
 #
 # mips64el and mipsel are not here: Debian 13 dropped them. riscv64 waits
 # for musl on Debian 12 (there is no musl-dev:riscv64) and a static PIE
@@ -179,6 +183,19 @@ function(fixedtext_architecture_of_build out)
   set(${out}_PROGRAMS "${found_PROGRAMS}" PARENT_SCOPE)
 endfunction()
 
+function(fixedtext_architecture_qemu name variable out)
+  fixedtext_architecture("${name}" arch)
+  find_program(${variable} NAMES ${arch_QEMU} ${arch_QEMU}-static DOC "qemu-user, which runs ${name} programs")
+  set(command "")
+  if(${variable})
+    set(command "${${variable}}")
+    if(arch_QEMU_CPU)
+      list(APPEND command -cpu "${arch_QEMU_CPU}")
+    endif()
+  endif()
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
 function(fixedtext_architecture_runner name out)
   fixedtext_architecture("${name}" arch)
   cmake_host_system_information(RESULT processor QUERY OS_PLATFORM)
@@ -186,14 +203,9 @@ function(fixedtext_architecture_runner name out)
     set(${out} "" PARENT_SCOPE)
     return()
   endif()
-  find_program(FIXEDTEXT_QEMU_${name} NAMES ${arch_QEMU} ${arch_QEMU}-static
-    DOC "qemu-user, which runs ${name} programs")
-  if(NOT FIXEDTEXT_QEMU_${name})
+  fixedtext_architecture_qemu("${name}" FIXEDTEXT_QEMU_${name} command)
+  if(NOT command)
     message(FATAL_ERROR "fixedtext: no ${arch_QEMU} to run ${name} programs (Debian: qemu-user)")
-  endif()
-  set(command "${FIXEDTEXT_QEMU_${name}}")
-  if(arch_QEMU_CPU)
-    list(APPEND command -cpu "${arch_QEMU_CPU}")
   endif()
   set(${out} "${command}" PARENT_SCOPE)
 endfunction()

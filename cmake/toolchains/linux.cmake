@@ -30,19 +30,13 @@ find_program(CMAKE_CXX_COMPILER NAMES ${arch_TRIPLET}-g++ REQUIRED)
 find_program(CMAKE_C_COMPILER NAMES ${arch_TRIPLET}-gcc)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${arch_TRIPLET})
-find_program(FIXEDTEXT_QEMU NAMES ${arch_QEMU} ${arch_QEMU}-static
-  DOC "qemu-user, which runs the ${FIXEDTEXT_ARCH} program and its tests")
-if(FIXEDTEXT_QEMU)
-  set(cpu "")
-  if(arch_QEMU_CPU)
-    set(cpu -cpu "${arch_QEMU_CPU}")
-  endif()
+fixedtext_architecture_qemu("${FIXEDTEXT_ARCH}" FIXEDTEXT_QEMU qemu)
+if(qemu)
   # The loader of a dynamic program (the suite's) looks in the root's /lib
   # first: where the root has no /etc/ld.so.cache, qemu gives it this
   # machine's, which names this machine's own 32-bit glibc on amd64
   # (libc6-i386), another build than the cross toolchain's loader.
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${FIXEDTEXT_QEMU}" ${cpu} -L "${CMAKE_FIND_ROOT_PATH}"
-    -E LD_LIBRARY_PATH=/lib)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L "${CMAKE_FIND_ROOT_PATH}" -E LD_LIBRARY_PATH=/lib)
 endif()
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

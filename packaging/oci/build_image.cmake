@@ -5,7 +5,7 @@
 # Run with cmake -P (by the target release_oci, in CMakeLists.txt here),
 # given PODMAN, TAR (GNU tar), CONTAINERFILE, IMAGES (a list of
 # PLATFORM=PROGRAM, the platform as os/arch[/variant], the program the
-# stripped static one for it), VERSION, EPOCH (SOURCE_DATE_EPOCH), WORK_DIR
+# stripped static one for it), VERSION, DESCRIPTION (project()'s), EPOCH (SOURCE_DATE_EPOCH), WORK_DIR
 # (a folder of its own, emptied first) and OUTPUT (the archive).
 #
 # podman writes the same blobs from one build to the next given the time
@@ -17,7 +17,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(input IN ITEMS PODMAN TAR CONTAINERFILE IMAGES VERSION EPOCH WORK_DIR OUTPUT)
+foreach(input IN ITEMS PODMAN TAR CONTAINERFILE IMAGES VERSION DESCRIPTION EPOCH WORK_DIR OUTPUT)
   if(NOT ${input})
     message(FATAL_ERROR "build_image.cmake needs ${input}")
   endif()
@@ -62,7 +62,8 @@ foreach(image IN LISTS IMAGES)
   endif()
   execute_process(
     COMMAND ${podman} build --quiet --no-cache --platform "${platform}" --manifest "${name}"
-            --timestamp "${EPOCH}" --build-arg "VERSION=${VERSION}" --build-arg "CREATED=${created}"
+            --timestamp "${EPOCH}" --build-arg "VERSION=${VERSION}" --build-arg "DESCRIPTION=${DESCRIPTION}"
+            --build-arg "CREATED=${created}"
             --file "${CONTAINERFILE}" "${context}"
     WORKING_DIRECTORY "${WORK_DIR}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -19,24 +19,24 @@ mkdir -p "$work" || exit 1
 
 token() { od -An -N8 -tx1 /dev/urandom | tr -d ' \n'; }
 folder=release-folder-$(token) host=release-host-$(token)
-mkdir "$work/$folder" && tar -xzf "$tarball" -C "$work/$folder" || exit 1
+functions=$(cd "$(dirname "$0")" && pwd)/release_from_tarball.sh || exit 1
+. "$functions"
+release_unpack "$tarball" "$work/$folder" || exit 1
 
 # Run by sh -c, and expanded there: HOST_NAME, or "" for this machine's, the
-# folder to make the release in, WORK_DIR, CMAKE and KEY.
+# folder to make the release in, WORK_DIR, CMAKE, KEY and the functions'
+# file.
 # shellcheck disable=SC2016
 release='
     if [ -n "$1" ]; then
         hostname "$1" && [ "$(uname -n)" = "$1" ] || { echo "cannot take the host name $1"; exit 1; }
     fi
-    uname -n >"$3/host_name" && cd "$2" &&
-        "$4" --preset release -DBUILD_TESTING=OFF "-DFIXEDTEXT_SIGNING_KEY=$5" &&
-        "$4" --build --preset release'
-tree=$(echo "$work/$folder"/fixedtext-*)
+    uname -n >"$3/host_name" && . "$6" && release_build "$4" "$2" "-DFIXEDTEXT_SIGNING_KEY=$5"'
 export CMAKE_GENERATOR="$generator"
 if [ -n "$unshare" ]; then
-    "$unshare" --uts sh -c "$release" sh "$host" "$tree" "$work" "$cmake" "$key"
+    "$unshare" --uts sh -c "$release" sh "$host" "$tree" "$work" "$cmake" "$key" "$functions"
 else
-    sh -c "$release" sh "" "$tree" "$work" "$cmake" "$key"
+    sh -c "$release" sh "" "$tree" "$work" "$cmake" "$key" "$functions"
 fi >"$work/log" 2>&1 || { cat "$work/log"; echo "the release in $tree failed"; exit 1; }
 cp -R "$tree/build/release" "$work/release" && printf '%s\n' "$(cat "$work/host_name")" "$folder" >"$work/traces" ||
     exit 1

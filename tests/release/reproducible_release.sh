@@ -4,7 +4,8 @@
 # zones, locales and umasks, without a signing key, and fails unless both
 # hold the same files as the release, byte for byte, but its signatures,
 # naming each file that differs; of a signed release, those that signing
-# leaves alone.
+# leaves alone; diffoscope shows how a file differs, where it is found
+# (release_from_tarball.sh).
 # Usage: reproducible_release.sh CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR
 set -u
 [ "$#" -eq 4 ] || { echo "usage: $0 CMAKE SOURCE_TARBALL RELEASE_DIR WORK_DIR" >&2; exit 2; }
@@ -18,15 +19,15 @@ if localedef -i de_DE -f UTF-8 "$work/de_DE.UTF-8" 2>/dev/null; then
     locale=de_DE.UTF-8
 fi
 
+. "$(dirname "$0")/release_from_tarball.sh"
+
 # NAME UMASK TZ LC_ALL: unpack into WORK_DIR/NAME, under UMASK, and make the release there.
 make_release() {
     mkdir -p "$work/$1" || return 1
     (
         umask "$2"
-        cd "$work/$1" &&
-            tar -xzf "$tarball" --no-same-permissions && cd fixedtext-* &&
-            export TZ="$3" LC_ALL="$4" LOCPATH="$work" &&
-            "$cmake" --preset release -DBUILD_TESTING=OFF && "$cmake" --build --preset release
+        export TZ="$3" LC_ALL="$4" LOCPATH="$work"
+        release_unpack "$tarball" "$work/$1" --no-same-permissions && release_build "$cmake" "$tree"
     ) >"$work/$1/log" 2>&1 || { cat "$work/$1/log"; echo "the release in $work/$1 failed"; return 1; }
 }
 
@@ -43,14 +44,7 @@ wait "$two" || status=1
 signed='\.asc$|/InRelease$|/Release\.gpg$'
 [ -e "$release/SHA256SUMS.asc" ] && signed="$signed"'|\.rpm$|^dnf/repodata/|^SHA256SUMS$|\.cdx\.json$|\.buildinfo$'
 for copy in one second/deeper/copy; do
-    made=$(echo "$work/$copy"/fixedtext-*/build/release)
-    listed=$(cd "$release" && find . -type f | sed 's,^\./,,' | grep -Ev "$signed" | sort)
-    [ "$(cd "$made" && find . -type f | sed 's,^\./,,' | grep -Ev "$signed" | sort)" = "$listed" ] ||
-        { echo "$made holds other files than $release"; status=1; }
-    for file in $listed; do
-        cmp -s "$release/$file" "$made/$file" ||
-            { echo "not reproducible: $file differs in $made"; status=1; }
-    done
+    release_folders_differ "$release" "$(echo "$work/$copy"/fixedtext-*/build/release)" "$signed" || status=1
 done
 [ "$status" -eq 0 ] && echo "the release made twice more is identical, file for file"
 exit "$status"

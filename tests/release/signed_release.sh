@@ -29,15 +29,11 @@ trap signing_key_remove EXIT
 signed_twice "-DFIXEDTEXT_SIGNING_KEY=$key"
 status=0
 same_files
-for file in $listed; do
-    # Signed: the RPMs, and so the dnf repository's indexes and every list
-    # of digests.
-    case $file in
-    *.asc | *.rpm | apt/dists/stable/InRelease | apt/dists/stable/Release.gpg | dnf/repodata/* | SHA256SUMS | \
-        *.cdx.json | *.buildinfo) ;;
-    *) cmp -s "$one/$file" "$release/$file" || { echo "signed, $file differs from the release's"; status=1; } ;;
-    esac
-done
+# Signed: the RPMs, and so the dnf repository's indexes and every list of
+# digests.
+release_folders_differ "$one" "$release" \
+    '\.asc$|\.rpm$|^apt/dists/stable/(InRelease|Release\.gpg)$|^dnf/repodata/|^SHA256SUMS$|\.cdx\.json$|\.buildinfo$' ||
+    status=1
 
 # gpgv with the key's keyring alone, the signature made at SOURCE_DATE_EPOCH
 # (VALIDSIG FINGERPRINT DATE TIME ...); an empty keyring must fail. A key

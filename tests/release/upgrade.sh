@@ -60,8 +60,9 @@ trap '[ -z "$server" ] || kill "$server"
 key=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1)
 
 echo "the second release, $next, from the first's source tarball:"
-mkdir "$work/second" && tar -xzf "$first/fixedtext-$version.tar.gz" -C "$work/second" || exit 1
-mv "$work/second/fixedtext-$version" "$work/second/fixedtext-$next" || exit 1
+. "$tests/release_from_tarball.sh"
+release_unpack "$first/fixedtext-$version.tar.gz" "$work/second" || exit 1
+mv "$tree" "$work/second/fixedtext-$next" || exit 1
 source=$work/second/fixedtext-$next
 bump=$(sed -n '/^## Making a new version$/,/^## /p' "$source/doc/releasing.md" | sed -n '/^```$/,/^```$/{/^```$/!p;}')
 [ -n "$bump" ] || { echo "doc/releasing.md gives no commands under \"Making a new version\""; exit 1; }
@@ -70,10 +71,7 @@ printf '%s\n' "$bump" | sed 's/^/  /'
 date=$(LC_ALL=C date -u -R -d "@$((epoch + 86400))") || exit 1
 (cd "$source" && version=$next note="A new version, to upgrade to." date=$date sh -e -c "$bump") ||
     { echo "the steps of \"Making a new version\" fail"; exit 1; }
-(
-    cd "$source" && "$cmake" --preset release -DBUILD_TESTING=OFF "-DFIXEDTEXT_SIGNING_KEY=$key" &&
-        "$cmake" --build --preset release
-) >"$work/second/log" 2>&1 || { cat "$work/second/log"; echo "the second release fails"; exit 1; }
+release_build "$cmake" "$source" "-DFIXEDTEXT_SIGNING_KEY=$key" >"$work/second/log" 2>&1 || { cat "$work/second/log"; echo "the second release fails"; exit 1; }
 second=$source/build/release
 [ -f "$second/fixedtext_${next}_$arch.deb" ] || { echo "the second release holds no $next"; exit 1; }
 echo "  made $second"

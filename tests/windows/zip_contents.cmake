@@ -2,9 +2,11 @@
 # the file, exactly the program, the licence and the manual as readable text
 # with CR LF line breaks that speaks of Windows alone.
 #
-# Run with cmake -P, given CPACK, CONFIG (the build's CPackConfig.cmake) and
+# Run with cmake -P, given CPACK, CONFIG (the build's CPackConfig.cmake,
+# whose summary is project()'s description, the man page's name line) and
 # OUT, a folder of its own.
 
+include("${CONFIG}")
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" -G ZIP --config "${CONFIG}" -B "${OUT}"
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -25,8 +27,8 @@ endif()
 
 # Text, not roff: no requests left, and the page's name line as man shows it.
 file(READ "${OUT}/unpacked/${top}/fixedtext.txt" manual)
-if(NOT manual MATCHES "fixedtext - write a fixed 80-character text to standard output"
-   OR manual MATCHES "(^|\n)\\.[A-Z][A-Z]")
+string(FIND "${manual}" "fixedtext - ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" name_line)
+if(name_line LESS 0 OR NOT CPACK_PACKAGE_DESCRIPTION_SUMMARY OR manual MATCHES "(^|\n)\\.[A-Z][A-Z]")
   message(FATAL_ERROR "${top}/fixedtext.txt is not the manual rendered as text")
 endif()
 # Read as bytes, one "xx " for each: file(READ) drops carriage returns.
