@@ -17,7 +17,9 @@
 #   fixedtext_dpkg_purl(VARIABLE PACKAGE)
 #     its package URL, pkg:deb/VENDOR/NAME@VERSION?arch=ARCH.
 
-find_program(FIXEDTEXT_DPKG_QUERY dpkg-query DOC "dpkg-query, which names the packages of the release's tools")
+include("${CMAKE_CURRENT_LIST_DIR}/Tools.cmake")
+fixedtext_find_tool(FIXEDTEXT_DPKG_QUERY NAMES dpkg-query PACKAGE dpkg
+  DOC "dpkg-query, which names the packages of the release's tools")
 
 function(_fixedtext_dpkg)
   if(NOT FIXEDTEXT_DPKG_QUERY)

@@ -14,12 +14,14 @@
 include(GNUInstallDirs)
 include(Changelog)
 include(Scripts)
+include(Tools)
 
 set(FIXEDTEXT_MAN_PAGE "${PROJECT_BINARY_DIR}/fixedtext.1")
 configure_file(doc/fixedtext.1.in "${FIXEDTEXT_MAN_PAGE}" @ONLY)
 
 if(WIN32)
-  find_program(GROFF_EXECUTABLE groff REQUIRED)
+  fixedtext_find_tool(GROFF_EXECUTABLE NAMES groff PACKAGE groff-base DOC "groff, which renders the manual as text"
+    REQUIRED)
   set(manual "${PROJECT_BINARY_DIR}/fixedtext.txt")
   fixedtext_script_command(render "${PROJECT_SOURCE_DIR}/cmake/scripts/windows_manual.cmake"
     DEFINE "GROFF=${GROFF_EXECUTABLE}" "PAGE=${FIXEDTEXT_MAN_PAGE}" "OUT=${manual}")

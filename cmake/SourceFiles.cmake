@@ -14,14 +14,13 @@
 # folders to leave out. It runs git as FIXEDTEXT_GIT, if set. The release
 # writes them out for tar with cmake/scripts/source_lists.cmake.
 
+include("${CMAKE_CURRENT_LIST_DIR}/Tools.cmake")
+
 function(fixedtext_source_files var source)
   if(EXISTS "${source}/.git")
     if(NOT FIXEDTEXT_GIT)
-      find_program(FIXEDTEXT_GIT git)
-    endif()
-    if(NOT FIXEDTEXT_GIT)
-      message(FATAL_ERROR "fixedtext: ${source} is a git checkout, whose files git lists, "
-        "and git is not found (Debian: git)")
+      fixedtext_find_tool(FIXEDTEXT_GIT NAMES git PACKAGE git DOC "git, which lists the files of the source tarball"
+        NEEDED_BY "${source} is a git checkout, whose files git lists")
     endif()
     execute_process(COMMAND "${FIXEDTEXT_GIT}" -c core.quotePath=false ls-files
       WORKING_DIRECTORY "${source}" RESULT_VARIABLE status OUTPUT_VARIABLE listed ERROR_VARIABLE error)

@@ -6,14 +6,16 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(triplet x86_64-w64-mingw32)
 
-find_program(CMAKE_CXX_COMPILER NAMES ${triplet}-g++-posix ${triplet}-g++-win32 ${triplet}-g++ REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/../Tools.cmake")
+fixedtext_find_tool(CMAKE_CXX_COMPILER NAMES ${triplet}-g++-posix ${triplet}-g++-win32 ${triplet}-g++
+  PACKAGE g++-mingw-w64-x86-64-posix DOC "MinGW-w64's g++, which builds the Windows program" REQUIRED)
 # GoogleTest's build enables C as well.
-find_program(CMAKE_C_COMPILER NAMES ${triplet}-gcc-posix ${triplet}-gcc-win32 ${triplet}-gcc)
-find_program(CMAKE_RC_COMPILER NAMES ${triplet}-windres)
+fixedtext_find_tool(CMAKE_C_COMPILER NAMES ${triplet}-gcc-posix ${triplet}-gcc-win32 ${triplet}-gcc
+  PACKAGE gcc-mingw-w64-x86-64-posix DOC "MinGW-w64's gcc, which builds GoogleTest's C parts")
+fixedtext_find_tool(CMAKE_RC_COMPILER NAMES ${triplet}-windres PACKAGE binutils-mingw-w64-x86-64
+  DOC "MinGW-w64's windres, which compiles Windows resources")
 
-# Debian installs the 64-bit Wine loader outside PATH.
-find_program(FIXEDTEXT_WINE NAMES wine64 wine PATHS /usr/lib/wine
-  DOC "Wine, which runs the Windows program and its tests")
+include("${CMAKE_CURRENT_LIST_DIR}/../Wine.cmake")
 if(FIXEDTEXT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${FIXEDTEXT_WINE}")
 endif()

@@ -8,7 +8,8 @@ set(CMAKE_SYSTEM_PROCESSOR wasm32)
 # CMake 3.25 has no platform file for WASI; cmake/Platform/WASI.cmake is one.
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/..")
 
-find_program(CMAKE_CXX_COMPILER NAMES clang++ REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/../Tools.cmake")
+fixedtext_find_tool(CMAKE_CXX_COMPILER NAMES clang++ PACKAGE clang DOC "clang++, which builds the WASI module" REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # wasi-libc ships no C++ run-time library, so clang++ must not ask for
 # libc++: a program for this target links against the C library alone.

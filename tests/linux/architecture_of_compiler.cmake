@@ -22,6 +22,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${MODULE}")
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckFailures.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/Tools.cmake")
 if(DEFINED CASE)
   fixedtext_architecture_built(arch "${WORK_DIR}" "${READELF}" ${CASE})
   if(NOT arch)
@@ -67,7 +68,7 @@ set(gnu
 # The build's own compiler, and what it builds for as told apart from the
 # module: by the build's preset, by dpkg or by the kernel.
 if(NOT ARCH)
-  find_program(DPKG dpkg)
+  fixedtext_find_tool(DPKG NAMES dpkg PACKAGE dpkg DOC "dpkg, which names this machine's architecture")
   if(DPKG)
     execute_process(COMMAND "${DPKG}" --print-architecture OUTPUT_VARIABLE ARCH
       OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -88,16 +89,13 @@ else()
   message(STATUS "${native} builds for ${ARCH}, which has no row; its own cases are the rejections")
 endif()
 
-find_program(READELF_GNU readelf)
-find_program(READELF_LLVM llvm-readelf)
-if(NOT READELF_GNU)
-  message(FATAL_ERROR "readelf not found (Debian: binutils)")
-endif()
+fixedtext_find_tool(READELF_GNU NAMES readelf PACKAGE binutils DOC "readelf, which reads what each compiler builds"
+  REQUIRED)
+fixedtext_find_tool(READELF_LLVM NAMES llvm-readelf PACKAGE llvm DOC "llvm-readelf, which reads it again"
+  WITHOUT "checked with GNU readelf alone")
 set(readelfs "${READELF_GNU}")
 if(READELF_LLVM)
   list(APPEND readelfs "${READELF_LLVM}")
-else()
-  message(STATUS "llvm-readelf not found (Debian: llvm); checked with GNU readelf alone")
 endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
