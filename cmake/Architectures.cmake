@@ -52,6 +52,7 @@
 # (its cross glibc 2.36 has no rcrt1.o).
 
 include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/Tools.cmake")
 
 set(_fixedtext_architecture_table [[
 # Debian triplet               uname    rpm      OCI           qemu         CPU        class data machine arm  float
@@ -185,7 +186,8 @@ endfunction()
 
 function(fixedtext_architecture_qemu name variable out)
   fixedtext_architecture("${name}" arch)
-  find_program(${variable} NAMES ${arch_QEMU} ${arch_QEMU}-static DOC "qemu-user, which runs ${name} programs")
+  fixedtext_find_tool(${variable} NAMES ${arch_QEMU} ${arch_QEMU}-static PACKAGE qemu-user
+    DOC "qemu-user, which runs ${name} programs")
   set(command "")
   if(${variable})
     set(command "${${variable}}")
