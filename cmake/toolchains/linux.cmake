@@ -25,7 +25,10 @@ endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR "${arch_UNAME}")
 
-find_program(CMAKE_CXX_COMPILER NAMES ${arch_TRIPLET}-g++ REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${arch_TRIPLET}-g++)
+if(NOT CMAKE_CXX_COMPILER)
+  message(FATAL_ERROR "fixedtext: no ${arch_TRIPLET}-g++ to build for ${FIXEDTEXT_ARCH} (Debian: g++-${arch_TRIPLET})")
+endif()
 # GoogleTest's build enables C as well.
 find_program(CMAKE_C_COMPILER NAMES ${arch_TRIPLET}-gcc)
 
