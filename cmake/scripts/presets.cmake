@@ -87,6 +87,9 @@ foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   math(EXPR i "${i} + 1")
 endforeach()
 string(APPEND json "\n")
+# string(JSON) leaves a space at the end of a line where an object or an
+# array follows its key; git's whitespace check would flag each.
+string(REGEX REPLACE " +\n" "\n" json "${json}")
 
 set(written "")
 if(EXISTS "${file}")
