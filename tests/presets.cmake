@@ -16,9 +16,8 @@
 # Run with cmake -P, given SOURCE_DIR and WORK_DIR.
 
 cmake_minimum_required(VERSION 3.25)
-list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/../cmake")
-include(CheckFailures)
-include(PresetFiles)
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/CheckFailures.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/PresetFiles.cmake")
 
 foreach(input IN ITEMS SOURCE_DIR WORK_DIR)
   if(NOT ${input})
