@@ -67,8 +67,10 @@ source=$work/second/fixedtext-$next
 bump=$(sed -n '/^## Making a new version$/,/^## /p' "$source/doc/releasing.md" | sed -n '/^```$/,/^```$/{/^```$/!p;}')
 [ -n "$bump" ] || { echo "doc/releasing.md gives no commands under \"Making a new version\""; exit 1; }
 printf '%s\n' "$bump" | sed 's/^/  /'
-# A day after the first, whose key gpg takes only for later signatures.
-date=$(LC_ALL=C date -u -R -d "@$((epoch + 86400))") || exit 1
+# A minute after the first, whose key gpg takes only for later signatures,
+# and no more: apt refuses a repository dated later than its clock, and
+# the first may be as new as today.
+date=$(LC_ALL=C date -u -R -d "@$((epoch + 60))") || exit 1
 (cd "$source" && version=$next note="A new version, to upgrade to." date=$date sh -e -c "$bump") ||
     { echo "the steps of \"Making a new version\" fail"; exit 1; }
 release_build "$cmake" "$source" "-DFIXEDTEXT_SIGNING_KEY=$key" >"$work/second/log" 2>&1 || { cat "$work/second/log"; echo "the second release fails"; exit 1; }
