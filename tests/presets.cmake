@@ -28,10 +28,12 @@ set(generated cmake/presets/architectures.json)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-# A copy of the tree's presets and of what writes them, in WORK_DIR/NAME.
+# A copy of the tree's presets and of what writes them, with doc/prerequisites,
+# which it reads, in WORK_DIR/NAME.
 function(copy name)
   file(MAKE_DIRECTORY "${WORK_DIR}/${name}")
   file(COPY "${SOURCE_DIR}/CMakePresets.json" "${SOURCE_DIR}/cmake" DESTINATION "${WORK_DIR}/${name}")
+  file(COPY "${SOURCE_DIR}/doc/prerequisites" DESTINATION "${WORK_DIR}/${name}/doc")
 endfunction()
 
 # The faults of the presets in WORK_DIR/NAME, in VAR, a line each.

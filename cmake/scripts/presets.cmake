@@ -1,7 +1,10 @@
 # Writes cmake/presets/architectures.json, the presets of each Linux
 # architecture of cmake/Architectures.cmake: a configure, build, test,
 # package and workflow preset named as Debian names it, for each row but
-# amd64, which the default preset builds natively, as the release does.
+# amd64, which the default preset builds natively, as the release does. An
+# architecture that doc/prerequisites gives a chroot of its own (@riscv64)
+# is built and tested there (cmake/Chroot.cmake), where its tests make its
+# packages: its presets have no package step.
 # The file is written whole by string(JSON), which sorts each object's
 # members, and includes cmake/presets/bases.json, whose presets it
 # inherits. CMakePresets.json, which includes both, is written by hand,
@@ -13,6 +16,8 @@
 cmake_minimum_required(VERSION 3.25)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/..")
 include(Architectures)
+include(Prerequisites)
+fixedtext_prerequisites("${CMAKE_CURRENT_LIST_DIR}/../../doc/prerequisites" prerequisites)
 
 cmake_path(SET folder NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../presets")
 set(file "${folder}/architectures.json")
@@ -43,6 +48,7 @@ foreach(kind IN ITEMS configure build test package workflow)
 endforeach()
 
 set(i 0)
+set(packages 0)
 set(names "")
 foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   if(name STREQUAL native)
@@ -54,6 +60,11 @@ foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   if(arch_QEMU_CPU)
     string(APPEND display " -cpu ${arch_QEMU_CPU}")
   endif()
+  set(chroot OFF)
+  if(name IN_LIST prerequisites_PLACES)
+    set(chroot ON)
+    string(APPEND display ", in a Debian chroot")
+  endif()
   quoted(display "${display}")
   quoted(name "${name}")
 
@@ -63,13 +74,19 @@ foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   string(JSON preset SET "${preset}" displayName "${display}")
   string(JSON preset SET "${preset}" cacheVariables "{}")
   string(JSON preset SET "${preset}" cacheVariables FIXEDTEXT_ARCH "${name}")
+  if(chroot)
+    string(JSON preset SET "${preset}" cacheVariables FIXEDTEXT_CHROOT "${name}")
+  endif()
   string(JSON json SET "${json}" configurePresets ${i} "${preset}")
 
   set(preset "{}")
   string(JSON preset SET "${preset}" name "${name}")
   string(JSON preset SET "${preset}" configurePreset "${name}")
   string(JSON json SET "${json}" buildPresets ${i} "${preset}")
-  string(JSON json SET "${json}" packagePresets ${i} "${preset}")
+  if(NOT chroot)
+    string(JSON json SET "${json}" packagePresets ${packages} "${preset}")
+    math(EXPR packages "${packages} + 1")
+  endif()
   string(JSON preset SET "${preset}" inherits [["base"]])
   string(JSON json SET "${json}" testPresets ${i} "${preset}")
 
@@ -77,7 +94,11 @@ foreach(name IN LISTS FIXEDTEXT_ARCHITECTURES)
   string(JSON preset SET "${preset}" name "${name}")
   string(JSON preset SET "${preset}" steps "[]")
   set(step 0)
-  foreach(type IN ITEMS configure build test package)
+  set(steps configure build test package)
+  if(chroot)
+    list(REMOVE_ITEM steps package)
+  endif()
+  foreach(type IN LISTS steps)
     string(JSON preset SET "${preset}" steps ${step} "{}")
     string(JSON preset SET "${preset}" steps ${step} type "\"${type}\"")
     string(JSON preset SET "${preset}" steps ${step} name "${name}")

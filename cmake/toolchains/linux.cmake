@@ -6,6 +6,13 @@
 #   cmake --toolchain cmake/toolchains/linux.cmake -DFIXEDTEXT_ARCH=armhf ...
 # FIXEDTEXT_ARCH may come from the environment instead.
 
+# A build made in a chroot (cmake/Chroot.cmake) is configured with this file
+# there, with the chroot's compilers; here, where the chroot is only made,
+# the machine's own compiler will do.
+if(FIXEDTEXT_CHROOT AND NOT DEFINED ENV{FIXEDTEXT_IN_CHROOT})
+  return()
+endif()
+
 if(NOT FIXEDTEXT_ARCH AND DEFINED ENV{FIXEDTEXT_ARCH})
   set(FIXEDTEXT_ARCH "$ENV{FIXEDTEXT_ARCH}")
 endif()

@@ -107,23 +107,8 @@ make)
     apt_get=$1 mmdebstrap=$2 suite=$3 arch=$4 packages=$5
     shift 5
     rm -f "$note"
-    # Debian's archive as apt reads this machine's sources, in their order:
-    # a line for each of SUITE's releases (its updates and security too)
-    # and component, as apt lists an index for each architecture; for a
-    # suite the sources do not name, the archive of this machine's own
-    # release, which serves every suite.
-    sources=$("$apt_get" indextargets --format '$(CODENAME) $(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Origin: Debian' 'Identifier: Packages' |
-        awk -v suite="$suite" '
-            $1 == suite || index($1, suite "-") == 1 {
-                line = "deb " $2 " " $3 " " $4
-                if (!seen[line]++) own = own line "\n"
-            }
-            index($3, "-") == 0 && $4 == "main" && archive == "" { archive = $2 }
-            END {
-                if (own != "") printf "%s", own
-                else if (archive != "") print "deb " archive " " suite " main"
-            }')
+    # Debian's archive as this machine's apt sources name it for SUITE.
+    sources=$(sh "$(dirname "$0")/../../cmake/scripts/chroot.sh" sources "$apt_get" "$suite")
     if [ -z "$sources" ]; then
         reason="this machine's apt sources name no Debian archive, or apt-get update has not read them"
     else
