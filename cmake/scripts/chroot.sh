@@ -95,23 +95,27 @@ make)
     mkdir -p "$(dirname "$root")" || exit 1
     log="$root.log"
     echo "the $name chroot: making Debian $suite in $root, its log in $log"
+    if [ "$(id -u)" -eq 0 ]; then
+        how=root target=$root.new
+    else
+        how=unshare target=$root.tar
+    fi
     set -f
     IFS='
 '
     # shellcheck disable=SC2086 # a source line an argument
-    set -- --variant=apt --architectures="$architectures" --include="$packages" "$suite" $lines
+    set -- --mode=$how --variant=apt --architectures="$architectures" --include="$packages" "$suite" "$target" $lines
     unset IFS
     set +f
-    if [ "$(id -u)" -eq 0 ]; then
-        "$mmdebstrap" --mode=root "$@" "$root.new" </dev/null >"$log" 2>&1
-    else
-        # Device files cannot be made in a user namespace; run binds /dev.
+    "$mmdebstrap" "$@" </dev/null >"$log" 2>&1
+    status=$?
+    # Device files cannot be made in a user namespace; run binds /dev.
+    if [ "$status" -eq 0 ] && [ "$how" = unshare ]; then
         mkdir -p "$root.new" &&
-            "$mmdebstrap" --mode=unshare "$@" "$root.tar" </dev/null >"$log" 2>&1 &&
             unshare --map-root-user tar -C "$root.new" --no-same-owner --exclude='./dev/*' -xf "$root.tar" \
                 >>"$log" 2>&1 && rm -f "$root.tar"
+        status=$?
     fi
-    status=$?
     if [ "$status" -eq 0 ]; then
         printf '%s\n' "$made" >"$root.new/etc/fixedtext-chroot" && mv "$root.new" "$root" || exit 1
         tail -n 1 "$log"
