@@ -47,9 +47,9 @@
 #     the kernel's processor (uname -m), as the kernel runs the program,
 #     else its qemu command; a missing qemu is an error.
 #
-# mips64el and mipsel are not here: Debian 13 dropped them. riscv64 waits
-# for musl on Debian 12 (there is no musl-dev:riscv64) and a static PIE
-# (its cross glibc 2.36 has no rcrt1.o).
+# mips64el and mipsel are not here: Debian 13 dropped them. riscv64's
+# toolchain needs Debian 13: Debian 12 has no musl-dev:riscv64, and its
+# cross glibc (2.36) no rcrt1.o for a static PIE.
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/Tools.cmake")
@@ -62,6 +62,7 @@ armel    arm-linux-gnueabi     armv5tel armv5tel linux/arm/v5  qemu-arm     arm9
 armhf    arm-linux-gnueabihf   armv7l   armv7hl  linux/arm/v7  qemu-arm     cortex-a8  32    LSB  40      v7   hard
 i386     i686-linux-gnu        i686     i686     linux/386     qemu-i386    pentium2   32    LSB  3       -    -
 ppc64el  powerpc64le-linux-gnu ppc64le  ppc64le  linux/ppc64le qemu-ppc64le power8     64    LSB  21      -    -
+riscv64  riscv64-linux-gnu     riscv64  riscv64  linux/riscv64 qemu-riscv64 sifive-u54 64    LSB  243     -    -
 s390x    s390x-linux-gnu       s390x    s390x    linux/s390x   qemu-s390x   -          64    MSB  22      -    -
 ]])
 

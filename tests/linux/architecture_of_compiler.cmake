@@ -41,6 +41,7 @@ set(clang
   "clang++ --target=armv7a-linux-gnueabihf|armhf|32-bit LSB ELF machine 40, ARM v7 hard-float"
   "clang++ --target=i686-linux-gnu|i386|32-bit LSB ELF machine 3"
   "clang++ --target=powerpc64le-linux-gnu|ppc64el|64-bit LSB ELF machine 21"
+  "clang++ --target=riscv64-linux-gnu|riscv64|64-bit LSB ELF machine 243"
   "clang++ --target=s390x-linux-gnu|s390x|64-bit MSB ELF machine 22"
   # The flags over the target, as the build gives them; LTO's bitcode too.
   "clang++ --target=x86_64-linux-gnu -m32|i386|32-bit LSB ELF machine 3"
@@ -48,12 +49,13 @@ set(clang
   # A row's but for the class, the byte order, the float ABI or the CPU.
   "clang++ --target=x86_64-linux-gnux32|-|32-bit LSB ELF machine 62"
   "clang++ --target=powerpc64-linux-gnu|-|64-bit MSB ELF machine 21"
+  "clang++ --target=riscv32-linux-gnu|-|32-bit LSB ELF machine 243"
   "clang++ --target=armv7a-linux-gnueabi|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
   "clang++ --target=armv7a-linux-gnueabihf -mfloat-abi=softfp|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
   "clang++ --target=armv5te-linux-gnueabihf|-|32-bit LSB ELF machine 40, ARM v5TE hard-float"
   "clang++ --target=armv4t-linux-gnueabi|-|32-bit LSB ELF machine 40, ARM v4T soft-float"
   # Processors without a row.
-  "clang++ --target=riscv64-linux-gnu|-|64-bit LSB ELF machine 243"
+  "clang++ --target=mips64el-linux-gnuabi64|-|64-bit LSB ELF machine 8"
   "clang++ --target=mips64-linux-gnuabi64|-|64-bit MSB ELF machine 8")
 set(gnu
   "aarch64-linux-gnu-g++|arm64|64-bit LSB ELF machine 183"
@@ -63,6 +65,7 @@ set(gnu
   "arm-linux-gnueabihf-g++ -mfloat-abi=softfp|-|32-bit LSB ELF machine 40, ARM v7 soft-float"
   "i686-linux-gnu-g++|i386|32-bit LSB ELF machine 3"
   "powerpc64le-linux-gnu-g++|ppc64el|64-bit LSB ELF machine 21"
+  "riscv64-linux-gnu-g++|riscv64|64-bit LSB ELF machine 243"
   "s390x-linux-gnu-g++|s390x|64-bit MSB ELF machine 22")
 
 # The build's own compiler, and what it builds for as told apart from the

@@ -25,7 +25,7 @@ set(builds
 # Each configure that stops or names no row: its name, the settings, and
 # what configure says.
 set(configures
-  "cross_without_row|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=riscv64 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET=riscv64-linux-gnu|the compiler builds for riscv64 \\(64-bit LSB ELF machine 243\\), none of the Linux architectures"
+  "cross_without_row|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=mips64el -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET=mips64el-linux-gnuabi64|the compiler builds for mips64el \\(64-bit LSB ELF machine 8\\), none of the Linux architectures"
   "native_without_row|-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET=mips64-linux-gnuabi64|\\(64-bit MSB ELF machine 8\\), which has no row in cmake/Architectures.cmake"
   "other_than_given|-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=armv7l -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++ -DFIXEDTEXT_ARCH=armhf|FIXEDTEXT_ARCH is armhf, but the compiler builds for armel"
   "flags_for_another|-DCMAKE_TOOLCHAIN_FILE=@toolchain@ -DFIXEDTEXT_ARCH=armel -DCMAKE_CXX_COMPILER=arm-linux-gnueabi-g++ -DCMAKE_CXX_FLAGS=-march=armv7-a|FIXEDTEXT_ARCH is armel, but the compiler builds for 32-bit LSB ELF machine 40, ARM v7 soft-float")
