@@ -10,6 +10,10 @@
 # there, with the chroot's compilers; here, where the chroot is only made,
 # the machine's own compiler will do.
 if(FIXEDTEXT_CHROOT AND NOT DEFINED ENV{FIXEDTEXT_IN_CHROOT})
+  # As below, for each check's test project.
+  if(NOT "FIXEDTEXT_CHROOT" IN_LIST CMAKE_TRY_COMPILE_PLATFORM_VARIABLES)
+    list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FIXEDTEXT_CHROOT)
+  endif()
   return()
 endif()
 
