@@ -72,6 +72,8 @@ if(WASI)
   endif()
   set(FIXEDTEXT_LINKAGE static)
   set(FIXEDTEXT_C_LIBRARY wasi-libc)
+  # No CMake names a program for WASI with a suffix of its own.
+  set_target_properties(fixedtext PROPERTIES SUFFIX .wasm)
   target_link_options(fixedtext PRIVATE LINKER:--strip-all)
   check_linker_flag(CXX LINKER:--stack-first FIXEDTEXT_LINKER_HAS_STACK_FIRST)
   set(stack "")

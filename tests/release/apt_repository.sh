@@ -7,8 +7,10 @@
 # source is signed-by it, made into a keyring as the README says; gpgv with
 # that keyring alone must verify both signatures that apt may take, InRelease
 # holding Release itself and Release.gpg over Release; and a repository
-# signed by another key must be refused (NO_PUBKEY). Without, the repository
-# is unsigned and the source [trusted=yes].
+# signed by another key must be refused for want of that key, which apt's
+# verifier names: gpgv's NO_PUBKEY, or sqv's Missing key, which apt runs
+# where it is installed. Without, the repository is unsigned and the source
+# [trusted=yes].
 # Usage: apt_repository.sh APT_GET GPG GPGV REPOSITORY WORK_DIR [KEY]
 set -u
 [ "$#" -eq 5 ] || [ "$#" -eq 6 ] || { echo "usage: $0 APT_GET GPG GPGV REPOSITORY WORK_DIR [KEY]" >&2; exit 2; }
@@ -99,6 +101,10 @@ if [ -n "$key" ]; then
 
     "$gpg" --batch --no-tty --passphrase '' --quick-generate-key 'another key <another@fixedtext.invalid>' \
         ed25519 sign never 2>/dev/null || exit 1
+    # Its long key ID, the last 16 digits of its fingerprint, as both
+    # verifiers name it.
+    other=$("$gpg" --batch --with-colons --list-secret-keys | sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1 | tail -c 17)
+    [ -n "$other" ] || exit 1
     cp -R "$repository" "$work/other" || exit 1
     suite=$work/other/dists/stable
     "$gpg" --batch --yes --clearsign --output "$suite/InRelease" "$suite/Release" &&
@@ -107,7 +113,7 @@ if [ -n "$key" ]; then
     root other "$work/other" || exit 1
     if apt other update; then
         echo "apt takes a repository signed by another key"; status=1
-    elif ! grep -q 'NO_PUBKEY' "$work/roots/other.log"; then
+    elif ! grep -Eq "(NO_PUBKEY |Missing key [0-9A-F]*)$other" "$work/roots/other.log"; then
         echo "apt refuses a repository signed by another key, but not for the key"; status=1
     fi
 fi

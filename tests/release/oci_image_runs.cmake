@@ -38,6 +38,9 @@ network_config_dir = \"${WORK_DIR}/networks\"
 ")
 set(ENV{CONTAINERS_CONF} "${WORK_DIR}/containers.conf")
 set(ENV{TMPDIR} "${WORK_DIR}/tmp")
+# podman 5 warns on standard error at each command where the machine's
+# cgroup hierarchy is version 1, which says nothing of the image.
+set(ENV{PODMAN_IGNORE_CGROUPSV1_WARNING} 1)
 set(podman "${PODMAN}" --root "${WORK_DIR}/store" --runroot run
   --storage-driver vfs --tmpdir "${WORK_DIR}/state")
 
