@@ -25,10 +25,11 @@
 # in the current folder, in a mount namespace of its own whose mounts end
 # with it: ROOT bound onto itself, which podman needs, this machine's
 # /proc, /dev and /sys (with the cgroup hierarchy, for podman run), and
-# each FOLDER, and GNUPGHOME where it is set, at its own path. Its
+# each FOLDER, GNUPGHOME where it is set, and the files of certificates
+# that NODE_EXTRA_CA_CERTS and SSL_CERT_FILE name, at their own paths. Its
 # environment is empty but for PATH, HOME, FIXEDTEXT_IN_CHROOT=NAME, by
 # which a build configured there knows it is made there, and those of the
-# caller's that a build and its tests read.
+# caller's that a build and its tests read, and proxies.
 set -u
 mode=$1
 shift
@@ -149,6 +150,12 @@ run)
         { echo "no chroot in $root: build the target chroot first" >&2; exit 1; }
     [ -z "${GNUPGHOME:-}" ] || folders="$folders$GNUPGHOME
 "
+    # The certificates this machine trusts beyond Debian's, such as a
+    # proxy's, by which npm reaches its registry from the chroot too.
+    for file in "${NODE_EXTRA_CA_CERTS:-}" "${SSL_CERT_FILE:-}"; do
+        [ ! -f "$file" ] || folders="$folders$file
+"
+    done
     user=
     [ "$(id -u)" -eq 0 ] || user=--map-root-user
     # The command's words go last: before them, what the caller set of
@@ -156,7 +163,8 @@ run)
     # namespace's own commands.
     words=$#
     for variable in CI TERM SOURCE_DATE_EPOCH GNUPGHOME MAKEFLAGS CMAKE_GENERATOR CMAKE_BUILD_PARALLEL_LEVEL \
-        CTEST_PARALLEL_LEVEL CTEST_OUTPUT_ON_FAILURE; do
+        CTEST_PARALLEL_LEVEL CTEST_OUTPUT_ON_FAILURE NODE_EXTRA_CA_CERTS SSL_CERT_FILE \
+        http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
         eval "[ -z \"\${$variable+set}\" ]" || eval "set -- \"\$@\" \"$variable=\${$variable}\""
     done
     # shellcheck disable=SC2086 # no user namespace for root
@@ -168,7 +176,11 @@ run)
             mount --rbind /dev "$root/dev" &&
             mount --rbind /sys "$root/sys" || exit 1
         printf "%s" "$folders" | while IFS= read -r folder; do
-            mkdir -p "$root$folder" && mount --bind "$folder" "$root$folder" || exit 1
+            if [ -d "$folder" ]; then
+                mkdir -p "$root$folder"
+            else
+                mkdir -p "$(dirname "$root$folder")" && touch "$root$folder"
+            fi && mount --bind "$folder" "$root$folder" || exit 1
         done || exit 1
         [ -d "$root$here" ] || here=/
         exec chroot "$root" sh -c '\''cd "$1" && shift && exec "$@"'\'' sh "$here" "$@"' \
