@@ -31,10 +31,10 @@ cat >"$bin/apt-get" <<'EOF'
 #!/bin/sh
 [ -z "$FAKE_SOURCES" ] || printf '%b\n' "$FAKE_SOURCES"
 EOF
-# mmdebstrap notes how it was called; on a FAKE_STATUS of 0 it makes its
-# target, a folder or, ending in .tar, a tarball that holds a device
-# file's place; else it makes part of it. It prints FAKE_OUTPUT, and exits
-# FAKE_STATUS.
+# mmdebstrap notes how it was called and makes its target, a folder or,
+# ending in .tar, a tarball that holds a file in dev/, where a device file
+# would be; then prints FAKE_OUTPUT and exits FAKE_STATUS, so that a
+# failure leaves what it made, as mmdebstrap's may.
 cat >"$bin/mmdebstrap" <<'EOF'
 #!/bin/sh
 echo "$@" >>"$FAKE_CALLS"
@@ -95,7 +95,7 @@ deb $archive trixie contrib
 deb $archive trixie-updates main"
 # The same, as a table's column: one line, and mmdebstrap's words.
 own_lines=$(printf '%s\n' "$own" | sed 's/$/\\n/' | tr -d '\n')
-own_words=$(echo $own)
+own_words=$(printf '%s\n' "$own" | tr '\n' ' ' | sed 's/ $//')
 
 # Each case of sources: its name, the suite, the lists (trixie or none) and
 # what it must print (\n a line break).

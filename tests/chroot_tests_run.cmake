@@ -28,8 +28,7 @@ set(made "${WORK_DIR}/made")
 # (% for ;), what this machine's CTest says of it, the properties it must
 # keep as the chroot's build has them, and whether its timeout is the
 # chroot's own. A test that needs its fixture comes before the setup, which
-# CTest puts first only if the fixture is kept; aXbc is what ^a.b+c$ would
-# pick unescaped.
+# must run first; aXbc is what ^a.b+c$ would pick unescaped.
 set(table [=[
 needs|test -f "$2"|FIXTURES_REQUIRED made|Passed|FIXTURES_REQUIRED|
 setup|: >"$2"|FIXTURES_SETUP made|Passed|FIXTURES_SETUP|
@@ -139,6 +138,7 @@ endforeach()
 file(STRINGS "${log}" calls)
 set(ran "")
 set(tests "")
+set(calls_seen OFF)
 foreach(call IN LISTS calls)
   if(call MATCHES "^test (.*)$")
     list(APPEND tests "${CMAKE_MATCH_1}")

@@ -18,7 +18,7 @@
 # a tarball, which is unpacked owned by this user, the chroot's root when
 # run enters it. GIVEN (ON or OFF) says that ROOT was named by the
 # maintainer: a chroot there made otherwise is used as it is, but must
-# hold the PACKAGES. Where Debian's archive cannot be reached it stops,
+# hold the PACKAGES, else it stops, naming each it lacks. Where Debian's archive cannot be reached it stops,
 # saying so.
 #
 # run ROOT NAME FOLDER... -- COMMAND...: runs COMMAND in ROOT as its root,
