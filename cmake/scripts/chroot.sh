@@ -18,7 +18,7 @@
 # a tarball, which is unpacked owned by this user, the chroot's root when
 # run enters it. GIVEN (ON or OFF) says that ROOT was named by the
 # maintainer: a chroot there made otherwise is used as it is, but must
-# hold the PACKAGES. Where Debian's archive cannot be reached it stops,
+# hold the PACKAGES, else it stops, naming each it lacks. Where Debian's archive cannot be reached it stops,
 # saying so.
 #
 # run ROOT NAME FOLDER... -- COMMAND...: runs COMMAND in ROOT as its root,
@@ -76,8 +76,11 @@ make)
         exit 0
     fi
     if [ -d "$root" ] && [ "$given" = ON ]; then
-        missing=$(as_root chroot "$root" dpkg-query -W -f '${binary:Package} ${db:Status-Status}\n' \
-            $(echo "$packages" | tr , ' ') 2>&1 | awk '$2 != "installed" { print $1 }')
+        # dpkg-query names a package it has never heard of on standard
+        # error, in its own words, which C's locale keeps as they are.
+        missing=$(as_root env LC_ALL=C chroot "$root" dpkg-query -W -f '${binary:Package} ${db:Status-Status}\n' \
+            $(echo "$packages" | tr , ' ') 2>&1 |
+            awk '/^dpkg-query: no packages found matching / { print $NF; next } $2 != "installed" { print $1 }')
         if [ -n "$missing" ]; then
             echo "the $name chroot $root, made before, lacks" $missing >&2
             exit 1
