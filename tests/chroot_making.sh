@@ -112,15 +112,16 @@ no_sources|trixie|none|
 CASES
 
 # A chroot made by hand: dpkg's database of cmake and g++ installed and
-# strace removed, and a file by which it is known.
+# strace removed, and a file by which it is known. The packages are of
+# the architecture of this machine's dpkg, which names them unqualified.
 by_hand() {
     rm -rf "$chroot" && mkdir -p "$chroot/var/lib/dpkg" || exit 1
     : >"$chroot/by-hand"
     for package in cmake:installed g++:installed strace:config-files; do
         state=install
         [ "${package#*:}" = installed ] || state=deinstall
-        printf 'Package: %s\nStatus: %s ok %s\nPriority: optional\nMaintainer: nobody <nobody@example.org>\nArchitecture: amd64\nVersion: 1\nDescription: %s\n\n' \
-            "${package%%:*}" "$state" "${package#*:}" "${package%%:*}"
+        printf 'Package: %s\nStatus: %s ok %s\nPriority: optional\nMaintainer: nobody <nobody@example.org>\nArchitecture: %s\nVersion: 1\nDescription: %s\n\n' \
+            "${package%%:*}" "$state" "${package#*:}" "$(dpkg --print-architecture)" "${package%%:*}"
     done >"$chroot/var/lib/dpkg/status"
 }
 

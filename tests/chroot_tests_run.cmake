@@ -14,13 +14,18 @@
 # which runs the command here, with the environment emptied as there, and
 # notes each call in a log where each test notes that it ran.
 #
-# Run with cmake -P, given WORK_DIR, a folder of its own, GENERATOR and
-# CTEST, this machine's ctest.
+# Run with cmake -P, given WORK_DIR, a folder of its own, GENERATOR, CONFIG,
+# the configuration CTest runs (which a multi-config generator's tests
+# need), and CTEST, this machine's ctest.
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../cmake/CheckFailures.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
+set(config "")
+if(CONFIG)
+  set(config -C "${CONFIG}")
+endif()
 set(log "${WORK_DIR}/log")
 set(made "${WORK_DIR}/made")
 
@@ -90,7 +95,7 @@ string(REPLACE ";" "|" run_words "${words}")
 set(run_words "run|${run_words} -- ")
 
 fixedtext_check_run(said "${CMAKE_CURRENT_LIST_DIR}/../cmake/scripts/chroot_tests.cmake"
-  "-DRUN=sh;${WORK_DIR}/run.sh;${words};--" "-DBUILD_DIR=${WORK_DIR}/inner-build" -DCONFIG=
+  "-DRUN=sh;${WORK_DIR}/run.sh;${words};--" "-DBUILD_DIR=${WORK_DIR}/inner-build" "-DCONFIG=${CONFIG}"
   "-DOUTPUT=${WORK_DIR}/tests.cmake")
 if(NOT said STREQUAL "fixedtext: ${count} tests of the chroot's build, each run there")
   fixedtext_check_fail("chroot_tests.cmake said: ${said}")
@@ -112,9 +117,12 @@ if(failed)
   message(FATAL_ERROR "the project that includes the tests cannot be configured:\n${output}")
 endif()
 
-# Every test, one at a time, so that the log's lines follow the runs.
+# Every test, one at a time, so that the log's lines follow the runs, and
+# the output of none, which would hold the lines of the CTest there, as
+# debhelper's CTEST_OUTPUT_ON_FAILURE would have it.
 file(REMOVE "${log}")
-execute_process(COMMAND "${CTEST}" --test-dir "${WORK_DIR}/outer-build"
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=CTEST_OUTPUT_ON_FAILURE
+  "${CTEST}" --test-dir "${WORK_DIR}/outer-build" ${config}
   OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(REGEX MATCHALL "Test +#[0-9]+: [^ ]+ [^\n]*" lines "${output}")
 set(order "")
@@ -181,7 +189,7 @@ endif()
 
 # The properties, as each CTest lists them.
 function(listed build out)
-  execute_process(COMMAND "${CTEST}" --test-dir "${build}" --show-only=json-v1
+  execute_process(COMMAND "${CTEST}" --test-dir "${build}" ${config} --show-only=json-v1
     OUTPUT_VARIABLE json RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "the tests of ${build} cannot be listed")
