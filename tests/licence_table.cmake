@@ -2,8 +2,9 @@
 # copyright file, /usr/share/doc/PACKAGE/copyright, of each installed
 # package it names, as cmake/LicenceTable.cmake checks it, and each file
 # name it gives is one of the package's; each row must name an installed
-# package under CI=true, and a row that names none is left out, with a
-# message, otherwise. A copyright file that changed since its review, which
+# package where EVERY_ROW is ON (under CI=true, where every line that the
+# table's packages come from is installed), and a row that names none is
+# left out, with a message, otherwise. A copyright file that changed since its review, which
 # a build takes, is named in a message.
 #
 # And unless the check, on a table of its own against copyright files of
@@ -302,8 +303,8 @@ else()
   set(missing all)
   set(left "no dpkg-query; leaving out the rows of ${LICENCES}")
 endif()
-if(missing AND "$ENV{CI}" STREQUAL "true")
-  fixedtext_check_fail("${left}, under CI=true, where .ci/run installs every package of the table")
+if(missing AND EVERY_ROW)
+  fixedtext_check_fail("${left}, under CI=true, where every package of the table is installed")
 elseif(missing)
   message(STATUS "fixedtext: ${left}")
 endif()
