@@ -90,14 +90,19 @@ fixedtext_find_tool(FIXEDTEXT_CHROOT_APT_GET NAMES apt-get PACKAGE apt
 fixedtext_find_tool(FIXEDTEXT_UNSHARE NAMES unshare PACKAGE util-linux
   DOC "unshare, which gives each run in the chroot its own mounts")
 fixedtext_find_tool(FIXEDTEXT_MOUNT NAMES mount PACKAGE mount DOC "mount, which binds the build's folders into the chroot")
+# A chroot made before needs no mmdebstrap, nor the ids of its unshare mode.
+set(made_before OFF)
+if(given AND IS_DIRECTORY "${FIXEDTEXT_CHROOT_DIR}")
+  set(made_before ON)
+endif()
 set(needed "FIXEDTEXT_UNSHARE;FIXEDTEXT_MOUNT")
-if(NOT given)
+if(NOT made_before)
   list(APPEND needed FIXEDTEXT_MMDEBSTRAP)
 endif()
 fixedtext_tools_found(found ${needed}
   NEEDED_BY "this build is made in a Debian chroot (FIXEDTEXT_CHROOT=${FIXEDTEXT_CHROOT}) that mmdebstrap makes")
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT uid STREQUAL "0")
+if(NOT uid STREQUAL "0" AND NOT made_before)
   execute_process(COMMAND id -un OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
   foreach(ids IN ITEMS subuid subgid)
     set(held "")
@@ -113,16 +118,22 @@ if(NOT uid STREQUAL "0")
     DOC "newuidmap, which gives mmdebstrap's unshare mode the subordinate ids" NEEDED_BY "this user is not root")
 endif()
 
-# The settings the chroot's build is configured with: this one's, but for
-# those of the chroot itself. A path outside the source and this build
-# folder, as a release folder or a certificate may be, has its folder bound
-# into the chroot.
+# The settings the chroot's build is configured with: this build's own
+# FIXEDTEXT_* options, its build type, configurations, toolchain and
+# warnings as errors, and BUILD_TESTING; not the tools a configure found
+# here before (whose help names their Debian package), which the chroot
+# finds for itself. A setting that names a file outside the source and this
+# build folder, such as a certificate, has it bound into the chroot, and
+# one that names a folder, such as the release's, has its parent folder,
+# which may not be one of the system's own.
 get_cmake_property(cached CACHE_VARIABLES)
 set(settings "")
 set(folders "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}")
+set(system_folders / /bin /boot /dev /etc /lib /lib32 /lib64 /opt /proc /root /run /sbin /srv /sys /usr /var)
 foreach(name IN LISTS cached)
   get_property(type CACHE "${name}" PROPERTY TYPE)
-  if(type MATCHES "^(INTERNAL|STATIC)$" OR name MATCHES "^FIXEDTEXT_(CHROOT|MMDEBSTRAP|UNSHARE|MOUNT|NEWUIDMAP)")
+  get_property(help CACHE "${name}" PROPERTY HELPSTRING)
+  if(type MATCHES "^(INTERNAL|STATIC)$" OR name MATCHES "^FIXEDTEXT_CHROOT" OR help MATCHES "\\(Debian: [^)]+\\)$")
     continue()
   elseif(NOT name MATCHES "^FIXEDTEXT_" AND NOT name MATCHES
          "^(BUILD_TESTING|CMAKE_BUILD_TYPE|CMAKE_CONFIGURATION_TYPES|CMAKE_COMPILE_WARNING_AS_ERROR|CMAKE_TOOLCHAIN_FILE)$")
@@ -130,19 +141,28 @@ foreach(name IN LISTS cached)
   endif()
   string(REPLACE ";" "$<SEMICOLON>" value "${${name}}")
   list(APPEND settings "-D${name}=${value}")
-  if(IS_ABSOLUTE "${${name}}")
-    cmake_path(GET ${name} PARENT_PATH folder)
-    set(inside OFF)
-    foreach(bound IN LISTS folders)
-      cmake_path(IS_PREFIX bound "${${name}}" NORMALIZE prefix)
-      if(prefix)
-        set(inside ON)
-      endif()
-    endforeach()
-    if(NOT inside AND IS_DIRECTORY "${folder}")
-      list(APPEND folders "${folder}")
-    endif()
+  if(NOT IS_ABSOLUTE "${${name}}")
+    continue()
   endif()
+  set(inside OFF)
+  foreach(bound IN LISTS folders)
+    cmake_path(IS_PREFIX bound "${${name}}" NORMALIZE prefix)
+    if(prefix)
+      set(inside ON)
+    endif()
+  endforeach()
+  if(inside)
+    continue()
+  elseif(EXISTS "${${name}}" AND NOT IS_DIRECTORY "${${name}}")
+    list(APPEND folders "${${name}}")
+    continue()
+  endif()
+  cmake_path(GET ${name} PARENT_PATH folder)
+  if(folder IN_LIST system_folders)
+    message(FATAL_ERROR "fixedtext: ${name} is ${${name}}, whose folder, ${folder}, the build in the chroot "
+      "would be given in place of the chroot's own: choose one in a folder of its own")
+  endif()
+  list(APPEND folders "${folder}")
 endforeach()
 list(APPEND settings -DFIXEDTEXT_CHROOT=${FIXEDTEXT_CHROOT})
 
@@ -158,14 +178,15 @@ add_custom_target(chroot
   COMMENT "Making the ${FIXEDTEXT_CHROOT} chroot"
   VERBATIM)
 # make's jobs do not reach the build in the chroot through a custom
-# command; it takes as many as this machine has processors.
-cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+# command: it takes CMAKE_BUILD_PARALLEL_LEVEL's, or as many as there are
+# processors it may run on.
 set(tests_file "${PROJECT_BINARY_DIR}/chroot_tests.cmake")
 fixedtext_script_command(list_tests "${PROJECT_SOURCE_DIR}/cmake/scripts/chroot_tests.cmake"
   DEFINE "RUN=${run}" "BUILD_DIR=${inner}" "CONFIG=$<CONFIG>" "OUTPUT=${tests_file}")
 add_custom_target(in_chroot ALL
   COMMAND ${run} cmake -S "${PROJECT_SOURCE_DIR}" -B "${inner}" -G "${CMAKE_GENERATOR}" ${settings}
-  COMMAND ${run} cmake --build "${inner}" --config $<CONFIG> --parallel ${jobs}
+  COMMAND ${run} sh -c "exec cmake --build \"\$1\" --config \"\$2\" --parallel \"\${CMAKE_BUILD_PARALLEL_LEVEL:-\$(nproc)}\""
+          sh "${inner}" $<CONFIG>
   COMMAND ${list_tests}
   COMMENT "Building in the ${FIXEDTEXT_CHROOT} chroot"
   VERBATIM)

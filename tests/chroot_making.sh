@@ -4,7 +4,10 @@
 # machine's apt sources name comes from its own entries (its updates and
 # security too), each once; another from the archive of this machine's
 # release, not its security archive; none where apt names none. make: the
-# chroot made from those sources, or from a mirror given, for the
+# chroot made from one source line, the same whatever this machine's
+# sources name, the suite's main from the archive of this machine's
+# release (not its security archive, not its own entries), or from a
+# mirror given, for the
 # architectures and packages given, as root in place and as another user
 # from a tarball unpacked without its device files; one made the same way
 # kept, without mmdebstrap; one made with other packages made again; a
@@ -93,9 +96,10 @@ own="deb $security trixie-security main
 deb $archive trixie main
 deb $archive trixie contrib
 deb $archive trixie-updates main"
-# The same, as a table's column: one line, and mmdebstrap's words.
+# The same, as a table's column: one line. A chroot is made from the
+# archive alone, whatever the machine's own entries are.
 own_lines=$(printf '%s\n' "$own" | sed 's/$/\\n/' | tr -d '\n')
-own_words=$(printf '%s\n' "$own" | tr '\n' ' ' | sed 's/ $//')
+archive_words="deb $archive trixie main"
 
 # Each case of sources: its name, the suite, the lists (trixie or none) and
 # what it must print (\n a line break).
@@ -176,21 +180,21 @@ while IFS='|' read -r name uid suite lists mirror_given packages given before mm
             { echo "$name: the chroot's /dev holds $(ls -A "$chroot/dev")"; failed=1; }
     fi
 done <<CASES
-own_sources|0|trixie|trixie||cmake,g++|OFF|none|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $own_words|I: success|-
+own_sources|0|trixie|trixie||cmake,g++|OFF|none|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $archive_words|I: success|-
 kept|0|trixie|trixie||cmake,g++|OFF|-|1|E: not to be run|0|-|kept the one made before|-
-other_packages|0|trixie|trixie||cmake,g++,musl-dev:arm64|OFF|-|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++,musl-dev:arm64 trixie $chroot.new $own_words|I: success|-
+other_packages|0|trixie|trixie||cmake,g++,musl-dev:arm64|OFF|-|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++,musl-dev:arm64 trixie $chroot.new $archive_words|I: success|-
 other_suite|0|sid|trixie||cmake,g++|OFF|-|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ sid $chroot.new deb $archive sid main|I: success|-
 mirror|0|trixie|trixie|$mirror|cmake,g++|OFF|-|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new deb $mirror trixie main|I: success|-
 mirror_kept|0|trixie|none|$mirror|cmake,g++|OFF|-|1|E: not to be run|0|-|kept the one made before|-
-not_root|1000|trixie|trixie||cmake,g++|OFF|none|0|I: success|0|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $own_words|I: success|-
+not_root|1000|trixie|trixie||cmake,g++|OFF|none|0|I: success|0|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $archive_words|I: success|-
 given_holds|0|trixie|trixie||cmake,g++|ON|by-hand|1|E: not to be run|0|-|which holds every package|-
 given_holds_not_root|1000|trixie|trixie||cmake,g++|ON|by-hand|1|E: not to be run|0|-|which holds every package|-
 given_lacks|0|trixie|trixie||cmake,strace,g++,musl-dev:arm64|ON|by-hand|1|E: not to be run|1|-|the test chroot $chroot, made before|musl-dev:arm64 strace
-given_made|0|trixie|trixie||cmake,g++|ON|none|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $own_words|I: success|-
+given_made|0|trixie|trixie||cmake,g++|ON|none|0|I: success|0|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $archive_words|I: success|-
 given_kept|0|trixie|trixie||cmake,g++|ON|-|1|E: not to be run|0|-|kept the one made before|-
-unreachable|0|trixie|trixie||cmake,g++|OFF|none|100|$fetch\nE: apt-get update failed|1|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $own_words|apt could not reach (Temporary failure resolving 'archive.invalid'); name a mirror with FIXEDTEXT_CHROOT_MIRROR|-
-unreachable_not_root|1000|trixie|trixie||cmake,g++|OFF|none|100|$fetch\nE: apt-get update failed|1|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $own_words|name a mirror with FIXEDTEXT_CHROOT_MIRROR|-
-not_root_refused|1000|trixie|trixie||cmake,g++|OFF|none|1|E: newuidmap failed|1|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $own_words|needs newuidmap (Debian: uidmap) and subordinate ids|-
+unreachable|0|trixie|trixie||cmake,g++|OFF|none|100|$fetch\nE: apt-get update failed|1|--mode=root --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.new $archive_words|apt could not reach (Temporary failure resolving 'archive.invalid'); name a mirror with FIXEDTEXT_CHROOT_MIRROR|-
+unreachable_not_root|1000|trixie|trixie||cmake,g++|OFF|none|100|$fetch\nE: apt-get update failed|1|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $archive_words|name a mirror with FIXEDTEXT_CHROOT_MIRROR|-
+not_root_refused|1000|trixie|trixie||cmake,g++|OFF|none|1|E: newuidmap failed|1|--mode=unshare --variant=apt --architectures=amd64,arm64 --include=cmake,g++ trixie $chroot.tar $archive_words|needs newuidmap (Debian: uidmap) and subordinate ids|-
 no_sources|0|trixie|none||cmake,g++|OFF|none|0|I: success|1|-|this machine's apt sources name none (or apt-get update has not read them); name a mirror with FIXEDTEXT_CHROOT_MIRROR|-
 CASES
 exit "$failed"

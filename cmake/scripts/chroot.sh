@@ -2,7 +2,8 @@
 # The chroot that a build is made in (cmake/Chroot.cmake), and what runs
 # there.
 #
-# sources APT_GET SUITE: prints the apt source lines of Debian's archive
+# sources APT_GET SUITE: prints, for the tests' chroots of a new user's
+# machine (tests/chroot), the apt source lines of Debian's archive
 # for SUITE as this machine's sources name it: a line for each of SUITE's
 # releases (its updates and security too) and components, or, for a suite
 # the sources do not name, the archive of this machine's own release, which
@@ -10,37 +11,48 @@
 #
 # make ROOT NAME APT_GET MMDEBSTRAP SUITE MIRROR ARCHITECTURES PACKAGES GIVEN:
 # makes ROOT, Debian's SUITE for the comma-separated ARCHITECTURES (this
-# machine's first) with the comma-separated PACKAGES and apt, from MIRROR,
-# or, where MIRROR is empty, the sources above. ROOT/etc/fixedtext-chroot
-# records how, so that a chroot made the same way is kept. As root,
-# mmdebstrap makes it in place; otherwise in its unshare mode, which needs
-# this user's subordinate ids (/etc/subuid, /etc/subgid) and newuidmap, as
-# a tarball, which is unpacked owned by this user, the chroot's root when
-# run enters it. GIVEN (ON or OFF) says that ROOT was named by the
-# maintainer: a chroot there made otherwise is used as it is, but must
-# hold the PACKAGES, else it stops, naming each it lacks. Where Debian's archive cannot be reached it stops,
-# saying so.
+# machine's first) with the comma-separated PACKAGES and apt, from one
+# source line, `deb ARCHIVE SUITE main`, the same on every machine: ARCHIVE
+# is MIRROR, or, where MIRROR is empty, the archive of this machine's own
+# release as its apt sources name it. ROOT/etc/fixedtext-chroot records
+# how, so that a chroot made the same way is kept. As root, mmdebstrap
+# makes it in place; otherwise in its unshare mode, which needs this user's
+# subordinate ids (/etc/subuid, /etc/subgid) and newuidmap, as a tarball,
+# unpacked in a user namespace whose root is this user and whose other ids
+# are the subordinate ones, as run enters it. GIVEN (ON or OFF) says that
+# ROOT was named by the maintainer: a chroot there made otherwise is used as
+# it is, but must hold the PACKAGES, else it stops, naming each it lacks.
+# Where Debian's archive cannot be reached it stops, saying so.
 #
 # run ROOT NAME FOLDER... -- COMMAND...: runs COMMAND in ROOT as its root,
-# in the current folder, in a mount namespace of its own whose mounts end
-# with it: ROOT bound onto itself, which podman needs, this machine's
-# /proc, /dev and /sys (with the cgroup hierarchy, for podman run), and
-# each FOLDER, GNUPGHOME where it is set, and the files of certificates
-# that NODE_EXTRA_CA_CERTS and SSL_CERT_FILE name, at their own paths. Its
-# environment is empty but for PATH, HOME, FIXEDTEXT_IN_CHROOT=NAME, by
-# which a build configured there knows it is made there, and those of the
-# caller's that a build and its tests read, and proxies.
+# in the current folder, which must be in a FOLDER, in a mount namespace of
+# its own whose mounts end with it: ROOT bound onto itself, which podman
+# needs, this machine's /proc, /dev and /sys (with the cgroup hierarchy,
+# for podman run), and each FOLDER, GnuPG's home and its agent's sockets,
+# and the files of certificates that NODE_EXTRA_CA_CERTS and SSL_CERT_FILE
+# name, at their own paths. Its environment is empty but for PATH, HOME,
+# FIXEDTEXT_IN_CHROOT=NAME, by which a build configured there knows it is
+# made there, and those of the caller's that a build and its tests read,
+# and proxies.
 set -u
 mode=$1
 shift
 
-# The chroot's root is this user, in a user namespace, where it is not root.
+# The chroot's root is this user, in a user namespace, where it is not
+# root; its other users are this user's subordinate ids.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
     else
-        unshare --map-root-user "$@"
+        unshare --map-auto --map-root-user "$@"
     fi
+}
+
+# The archive of this machine's own release, which serves every suite.
+archive() {
+    "$1" indextargets --format '$(CODENAME) $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+        'Origin: Debian' 'Identifier: Packages' |
+        awk 'index($3, "-") == 0 && $4 == "main" { print $2; exit }'
 }
 
 sources() {
@@ -65,11 +77,9 @@ sources)
 make)
     root=$1 name=$2 apt_get=$3 mmdebstrap=$4 suite=$5 mirror=$6 architectures=$7 packages=$8 given=$9
     stamp="$root/etc/fixedtext-chroot"
-    if [ -n "$mirror" ]; then
-        lines="deb $mirror $suite main"
-    else
-        lines=$(sources "$apt_get" "$suite")
-    fi
+    [ -n "$mirror" ] || mirror=$(archive "$apt_get")
+    lines=
+    [ -z "$mirror" ] || lines="deb $mirror $suite main"
     made=$(printf '%s\n' "Debian $suite for $architectures with $packages" "$lines")
     if [ -d "$root" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$made" ]; then
         echo "the $name chroot: kept the one made before in $root"
@@ -78,8 +88,16 @@ make)
     if [ -d "$root" ] && [ "$given" = ON ]; then
         # dpkg-query names a package it has never heard of on standard
         # error, in its own words, which C's locale keeps as they are.
+        # A package named bare and as NAME:ARCH (musl-dev, musl-dev:arm64)
+        # is asked for with the chroot's architecture, the first: the bare
+        # name would match either.
+        native=${architectures%%,*}
+        asked=$(echo "$packages" | tr , '\n' | awk -v native="$native" '
+            { name[NR] = $0; if (index($0, ":")) qualified[substr($0, 1, index($0, ":") - 1)] = 1 }
+            END { for (i = 1; i <= NR; i++) print (name[i] in qualified) ? name[i] ":" native : name[i] }')
+        # shellcheck disable=SC2086 # a package a word
         missing=$(as_root env LC_ALL=C chroot "$root" dpkg-query -W -f '${binary:Package} ${db:Status-Status}\n' \
-            $(echo "$packages" | tr , ' ') 2>&1 |
+            $asked 2>&1 |
             awk '/^dpkg-query: no packages found matching / { print $NF; next } $2 != "installed" { print $1 }')
         if [ -n "$missing" ]; then
             echo "the $name chroot $root, made before, lacks" $missing >&2
@@ -116,8 +134,7 @@ make)
     # Device files cannot be made in a user namespace; run binds /dev.
     if [ "$status" -eq 0 ] && [ "$how" = unshare ]; then
         mkdir -p "$root.new" &&
-            unshare --map-root-user tar -C "$root.new" --no-same-owner --exclude='./dev/*' -xf "$root.tar" \
-                >>"$log" 2>&1 && rm -f "$root.tar"
+            as_root tar -C "$root.new" --exclude='./dev/*' -xf "$root.tar" >>"$log" 2>&1 && rm -f "$root.tar"
         status=$?
     fi
     if [ "$status" -eq 0 ]; then
@@ -151,16 +168,42 @@ run)
     shift
     [ -f "$root/etc/fixedtext-chroot" ] || [ -d "$root/usr" ] ||
         { echo "no chroot in $root: build the target chroot first" >&2; exit 1; }
-    [ -z "${GNUPGHOME:-}" ] || folders="$folders$GNUPGHOME
+    # GnuPG's home, GNUPGHOME or ~/.gnupg, and its agent's sockets where
+    # they are not in it (/run/user/UID/gnupg), so that the agent that holds
+    # the key signs there too.
+    gnupg=${GNUPGHOME:-}
+    [ -n "$gnupg" ] || [ ! -d "${HOME:-/nonexistent}/.gnupg" ] || gnupg=$HOME/.gnupg
+    if [ -n "$gnupg" ]; then
+        GNUPGHOME=$gnupg
+        export GNUPGHOME
+        folders="$folders$gnupg
 "
+        sockets=$(gpgconf --list-dirs socketdir 2>/dev/null)
+        case $sockets in
+        "" | "$gnupg" | "$gnupg"/*) ;;
+        *) [ ! -d "$sockets" ] || folders="$folders$sockets
+" ;;
+        esac
+    fi
     # The certificates this machine trusts beyond Debian's, such as a
     # proxy's, by which npm reaches its registry from the chroot too.
     for file in "${NODE_EXTRA_CA_CERTS:-}" "${SSL_CERT_FILE:-}"; do
         [ ! -f "$file" ] || folders="$folders$file
 "
     done
+    # The command runs where it was asked to, in a folder bound there.
+    inside=
+    set -f
+    IFS='
+'
+    for folder in $folders; do
+        case $PWD/ in "$folder"/*) inside=yes ;; esac
+    done
+    unset IFS
+    set +f
+    [ -n "$inside" ] || { echo "chroot.sh run: the current folder, $PWD, is not one bound in the chroot" >&2; exit 2; }
     user=
-    [ "$(id -u)" -eq 0 ] || user=--map-root-user
+    [ "$(id -u)" -eq 0 ] || user="--map-auto --map-root-user"
     # The command's words go last: before them, what the caller set of
     # what a build and its tests read of the environment, then the
     # namespace's own commands.
@@ -185,7 +228,6 @@ run)
                 mkdir -p "$(dirname "$root$folder")" && touch "$root$folder"
             fi && mount --bind "$folder" "$root$folder" || exit 1
         done || exit 1
-        [ -d "$root$here" ] || here=/
         exec chroot "$root" sh -c '\''cd "$1" && shift && exec "$@"'\'' sh "$here" "$@"' \
         sh "$root" "$folders" "$PWD"
     while [ "$words" -gt 0 ]; do
