@@ -2,9 +2,10 @@
 # place of doc/prerequisites other than host (the release, riscv64), and
 # this machine only makes that chroot, with mmdebstrap, holding the packages
 # of the place's lines, and configures, builds and tests the project there
-# with the same settings. The chroot is FIXEDTEXT_CHROOT_DIR, by default
-# under this build folder; a maintainer may name one made before there, or
-# a mirror of Debian's archive with FIXEDTEXT_CHROOT_MIRROR.
+# with this build's settings (below). The chroot is FIXEDTEXT_CHROOT_DIR,
+# by default under this build folder; a maintainer may name one made
+# before there, or a mirror of Debian's archive with
+# FIXEDTEXT_CHROOT_MIRROR.
 # cmake/scripts/chroot.sh makes it and runs each command there.
 #
 # Included by the top CMakeLists.txt before anything is found. Where the
@@ -15,10 +16,10 @@
 #     the chroot, in the folder chroot-build of this one, and then lists its
 #     tests for this build's CTest (cmake/scripts/chroot_tests.cmake):
 #     each runs there, with the properties that order the tests.
-# In the chroot, whose environment names it (FIXEDTEXT_IN_CHROOT), the
-# same settings build there. FIXEDTEXT_PLACE is the place the build is
-# made in, whose lines must hold its tools: the chroot's, else release for
-# a release made on this machine, else host.
+# In the chroot, whose environment names it (FIXEDTEXT_IN_CHROOT), the same
+# settings build there. FIXEDTEXT_PLACE is the place the build is made in,
+# whose lines must hold its tools: the chroot's, else release for a release
+# made on this machine, else host.
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/Prerequisites.cmake")
