@@ -28,7 +28,8 @@
 # in the current folder, which must be in a FOLDER, in a mount namespace of
 # its own whose mounts end with it: ROOT bound onto itself, which podman
 # needs, this machine's /proc, /dev and /sys (with the cgroup hierarchy,
-# for podman run), and each FOLDER, GnuPG's home and its agent's sockets,
+# for podman run) but a /dev/shm of its own, where podman keeps its locks,
+# and each FOLDER, GnuPG's home and its agent's sockets,
 # and the files of certificates that NODE_EXTRA_CA_CERTS and SSL_CERT_FILE
 # name, at their own paths. Its environment is empty but for PATH, HOME,
 # FIXEDTEXT_IN_CHROOT=NAME, by which a build configured there knows it is
@@ -220,6 +221,7 @@ run)
         mount --bind "$root" "$root" &&
             mount --rbind /proc "$root/proc" &&
             mount --rbind /dev "$root/dev" &&
+            mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" &&
             mount --rbind /sys "$root/sys" || exit 1
         printf "%s" "$folders" | while IFS= read -r folder; do
             if [ -d "$folder" ]; then
